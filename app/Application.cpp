@@ -1,0 +1,81 @@
+#include "Application.h"
+
+#include "MainComponent.h"
+#include "MainWindow.h"
+
+namespace quenbarrow
+{
+
+Application::Application() = default;
+Application::~Application() = default;
+
+const juce::String Application::getApplicationName() { return "Quenbarrow"; }
+const juce::String Application::getApplicationVersion() { return "0.1.3"; }
+bool Application::moreThanOneInstanceAllowed() { return false; }
+
+void Application::initialise (const juce::String& commandLine)
+{
+    auto window = std::make_unique<MainWindow> ("Untitled - Quenbarrow", juce::Colour (0xff15181c));
+    window->setUsingNativeTitleBar (true);
+    window->setContentOwned (new MainComponent (juce::File()), true);
+    window->setResizable (true, true);
+    window->setResizeLimits (MainWindow::minimumWidth, MainWindow::minimumHeight, MainWindow::maximumWidth,
+                             MainWindow::maximumHeight);
+    window->centreWithSize (MainWindow::initialWidth, MainWindow::initialHeight);
+    window->setVisible (true);
+    mainWindow = std::move (window);
+
+    openCommandLineDocument (commandLine);
+}
+
+void Application::shutdown()
+{
+    mainWindow = nullptr;
+}
+
+juce::File Application::findCommandLineDocument (const juce::String& commandLine)
+{
+    for (auto token : juce::StringArray::fromTokens (commandLine, true))
+    {
+        const auto path = token.unquoted();
+        if (! juce::File::isAbsolutePath (path))
+            continue;
+        const juce::File file (path);
+        if (file.existsAsFile() && file.hasFileExtension ("inflexion;inflextion"))
+            return file;
+    }
+    return {};
+}
+
+void Application::openCommandLineDocument (const juce::String& commandLine)
+{
+    const auto file = findCommandLineDocument (commandLine);
+    if (file == juce::File() || mainWindow == nullptr)
+        return;
+    if (auto* content = dynamic_cast<MainComponent*> (mainWindow->getContentComponent()))
+        content->openDocument (file);
+}
+
+void Application::anotherInstanceStarted (const juce::String& commandLine)
+{
+    if (mainWindow == nullptr)
+        return;
+    mainWindow->toFront (true);
+    openCommandLineDocument (commandLine);
+}
+
+void Application::systemRequestedQuit()
+{
+    auto* content = mainWindow != nullptr ? dynamic_cast<MainComponent*> (mainWindow->getContentComponent()) : nullptr;
+    if (content == nullptr)
+    {
+        quit();
+        return;
+    }
+    content->requestQuit ([] { juce::JUCEApplicationBase::quit(); });
+}
+
+void Application::suspended() {}
+void Application::resumed() {}
+
+} // namespace quenbarrow

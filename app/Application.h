@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace quenbarrow
+{
+
+class MainWindow;
+
+class Application final : public juce::JUCEApplication
+{
+public:
+    Application();
+    ~Application() override;
+
+    const juce::String getApplicationName() override;
+    const juce::String getApplicationVersion() override;
+    bool moreThanOneInstanceAllowed() override;
+
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+    void anotherInstanceStarted (const juce::String& commandLine) override;
+    void systemRequestedQuit() override;
+    void suspended() override;
+    void resumed() override;
+
+    MainWindow* getMainWindow() const noexcept { return mainWindow.get(); }
+
+    /** The first token naming an existing absolute ".inflexion" or ".inflextion" file, if any. */
+    static juce::File findCommandLineDocument (const juce::String& commandLine);
+
+private:
+    void openCommandLineDocument (const juce::String& commandLine);
+
+    std::unique_ptr<MainWindow> mainWindow;
+};
+
+} // namespace quenbarrow

@@ -1,0 +1,47 @@
+#include "MainComponent.h"
+
+#include "document/Document.h"
+
+namespace quenbarrow
+{
+
+struct MainComponent::Impl
+{
+    explicit Impl (MainComponent& o) : owner (o) {}
+
+    MainComponent& owner;
+    Document document;
+};
+
+MainComponent::MainComponent (const juce::File&)
+    : impl (std::make_unique<Impl> (*this))
+{
+    setSize (1200, 800);
+}
+
+MainComponent::~MainComponent() = default;
+
+void MainComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff15181c));
+}
+
+void MainComponent::resized() {}
+
+void MainComponent::openDocument (const juce::File&)
+{
+    // Opening files arrives with the document format.
+}
+
+void MainComponent::requestQuit (std::function<void()> quit)
+{
+    if (quit)
+        quit();
+}
+
+Document& MainComponent::getDocument() noexcept
+{
+    return impl->document;
+}
+
+} // namespace quenbarrow

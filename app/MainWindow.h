@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace quenbarrow
+{
+
+class MainWindow final : public juce::DocumentWindow
+{
+public:
+    MainWindow (const juce::String& title, juce::Colour background);
+    ~MainWindow() override;
+
+    void closeButtonPressed() override;
+
+    static constexpr int minimumWidth = 960, minimumHeight = 720;
+    static constexpr int maximumWidth = 7680, maximumHeight = 4320;
+    static constexpr int initialWidth = 1200, initialHeight = 800;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
+};
+
+} // namespace quenbarrow

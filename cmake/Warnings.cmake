@@ -1,0 +1,5 @@
+# Warnings for our own targets; JUCE's headers come in as system headers.
+function(quenbarrow_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
+    -Wdeprecated-declarations -Werror=deprecated-declarations)
+endfunction()
