@@ -1,0 +1,47 @@
+#pragma once
+
+#include "kit/Theme.h"
+#include "kit/ThemeTestSeam.h"
+
+#include <gtest/gtest.h>
+
+namespace kittest
+{
+/** Draws in light or dark for the scope of a test, on a desktop that reads as light;
+    gives system mode and the real desktop back afterwards.
+*/
+class AppearanceScope
+{
+public:
+    explicit AppearanceScope (bool dark)
+    {
+        Theme::detail::simulateDesktopDarkMode (false, true);
+        Theme::setMode (dark ? Theme::ThemeMode::dark : Theme::ThemeMode::light);
+    }
+
+    ~AppearanceScope()
+    {
+        Theme::setMode (Theme::ThemeMode::system);
+        Theme::detail::simulateDesktopDarkMode (std::nullopt, false);
+    }
+
+    AppearanceScope (const AppearanceScope&) = delete;
+    AppearanceScope& operator= (const AppearanceScope&) = delete;
+};
+
+/** The desktop switches its dark-mode setting and tells the registry. */
+inline void simulateDesktop (bool dark)
+{
+    Theme::detail::simulateDesktopDarkMode (dark, true);
+}
+
+/** Every channel of the colour within tolerance levels of the expected 0xAARRGGBB value. */
+inline void expectColourNear (juce::Colour actual, juce::uint32 expected, int tolerance)
+{
+    const auto want = juce::Colour (expected);
+    const auto near = [tolerance] (int a, int b) { return std::abs (a - b) <= tolerance; };
+    EXPECT_TRUE (near (actual.getAlpha(), want.getAlpha()) && near (actual.getRed(), want.getRed()) &&
+                 near (actual.getGreen(), want.getGreen()) && near (actual.getBlue(), want.getBlue()))
+        << "got " << actual.toDisplayString (true) << ", expected about " << want.toDisplayString (true);
+}
+} // namespace kittest
