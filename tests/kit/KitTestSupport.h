@@ -4,6 +4,7 @@
 #include "kit/ThemeTestSeam.h"
 
 #include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace kittest
 {
@@ -44,4 +45,12 @@ inline void expectColourNear (juce::Colour actual, juce::uint32 expected, int to
                  near (actual.getGreen(), want.getGreen()) && near (actual.getBlue(), want.getBlue()))
         << "got " << actual.toDisplayString (true) << ", expected about " << want.toDisplayString (true);
 }
+
+/** Writes the image as name.png into the folder named by QUENBARROW_KIT_RENDER_DIR, when set,
+    so renders can be looked at.
+*/
+void saveRenderIfAsked (const juce::Image& image, const juce::String& name);
+
+/** The component painted into a transparent image of its size. */
+juce::Image renderComponent (juce::Component& component);
 } // namespace kittest
