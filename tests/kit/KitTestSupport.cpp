@@ -1,4 +1,5 @@
 #include "KitTestSupport.h"
+#include "support/TestSupport.h"
 
 namespace kittest
 {
@@ -14,6 +15,28 @@ void saveRenderIfAsked (const juce::Image& image, const juce::String& name)
     juce::FileOutputStream stream (file);
     juce::PNGImageFormat png;
     EXPECT_TRUE (stream.openedOk() && png.writeImageToStream (image, stream)) << file.getFullPathName();
+}
+
+DesktopHost::DesktopHost (juce::Component& contentToShow, int width, int height) : content (contentToShow)
+{
+    window.setOpaque (true);
+    window.setBounds (40, 40, width, height);
+    content.setBounds (0, 0, width, height);
+    window.addAndMakeVisible (content);
+    window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    window.setVisible (true);
+}
+
+DesktopHost::~DesktopHost()
+{
+    window.removeChildComponent (&content);
+    window.removeFromDesktop();
+}
+
+bool DesktopHost::waitForPaint (const std::function<int()>& paintCount, int timeoutMilliseconds)
+{
+    const auto before = paintCount();
+    return quenbarrow::test::pumpUntil ([&] { return paintCount() > before; }, timeoutMilliseconds);
 }
 
 juce::Image renderComponent (juce::Component& component)
