@@ -3,6 +3,8 @@
 #include "MainComponent.h"
 #include "MainWindow.h"
 
+#include "kit/Theme.h"
+
 namespace quenbarrow
 {
 
@@ -15,7 +17,11 @@ bool Application::moreThanOneInstanceAllowed() { return false; }
 
 void Application::initialise (const juce::String& commandLine)
 {
-    auto window = std::make_unique<MainWindow> ("Untitled - Quenbarrow", juce::Colour (0xff15181c));
+    // The saved appearance is in force before any window exists.
+    Theme::setMetricsVariant (1);
+    Theme::setMode (Theme::loadMode ("quenbarrow"));
+
+    auto window = std::make_unique<MainWindow> ("Untitled - Quenbarrow", Theme::getBackgroundColour());
     window->setUsingNativeTitleBar (true);
     window->setContentOwned (new MainComponent (juce::File()), true);
     window->setResizable (true, true);

@@ -1,6 +1,7 @@
 #include "MainComponent.h"
 
 #include "document/Document.h"
+#include "kit/Theme.h"
 
 namespace quenbarrow
 {
@@ -23,7 +24,7 @@ MainComponent::~MainComponent() = default;
 
 void MainComponent::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff15181c));
+    g.fillAll (Theme::getBackgroundColour());
 }
 
 void MainComponent::resized() {}
