@@ -142,6 +142,9 @@ private:
     InflexionNode& editNode (const juce::String& id);
     InflexionNode& editWorkspaceNode();
     std::set<juce::String> usedIdsForCreation() const;
+    bool commitAxisChange (const Axis& changed, bool moveLinkedChildren);
+    bool setAxisShape (const juce::String& axisId, double Axis::* field, double value, double lowest);
+    Properties& editProperties (const Selection& target);
 
     DocumentState content;
     juce::String workspace;

@@ -80,8 +80,8 @@ namespace
             if (node.chiralMirrorId.isNotEmpty())
             {
                 auto* mirror = nodes.find (node.chiralMirrorId);
-                if (mirror == nullptr || mirror->parent != node.parent || mirror->chiralMirrorId != node.id
-                    || mirror->axisId != node.axisId || node.axisId.isEmpty()
+                if (mirror == nullptr || mirror == &node || mirror->parent != node.parent
+                    || mirror->chiralMirrorId != node.id || mirror->axisId != node.axisId || node.axisId.isEmpty()
                     || mirror->axisPosition != -node.axisPosition)
                     return broken ("chiral pair of " + node.id + " is broken");
             }
