@@ -1,7 +1,6 @@
 #include "KitTestSupport.h"
 #include "kit/ChromeBackground.h"
 #include "kit/ChromePanel.h"
-#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -83,22 +82,19 @@ TEST (ChromePanel, RepaintsOnThemeChangesAndRealStyleChangesOnly)
 {
     AppearanceScope light (false);
     TestPanel panel (1);
-    kittest::DesktopHost host (panel, 60, 40);
-    const auto paints = [&] { return panel.paints; };
-    ASSERT_TRUE (host.waitForPaint (paints));
-    quenbarrow::test::pumpMessages (50);
+    panel.setSize (60, 40);
+    const auto repaints = kittest::countRepaints (panel);
 
     panel.setStyle (1);
-    EXPECT_FALSE (host.waitForPaint (paints, 200));
-
+    EXPECT_EQ (*repaints, 0);
     panel.setStyle (2);
-    EXPECT_TRUE (host.waitForPaint (paints));
-
+    EXPECT_EQ (*repaints, 1);
     Theme::setMode (Theme::ThemeMode::dark);
-    EXPECT_TRUE (host.waitForPaint (paints));
-
+    EXPECT_EQ (*repaints, 2);
+    Theme::setMode (Theme::ThemeMode::dark);
+    EXPECT_EQ (*repaints, 2);
     panel.setCornerRadius (0.0f);
-    EXPECT_TRUE (host.waitForPaint (paints));
+    EXPECT_EQ (*repaints, 3);
 }
 
 //==============================================================================

@@ -1,5 +1,4 @@
 #include "KitTestSupport.h"
-#include "support/TestSupport.h"
 
 namespace kittest
 {
@@ -17,26 +16,29 @@ void saveRenderIfAsked (const juce::Image& image, const juce::String& name)
     EXPECT_TRUE (stream.openedOk() && png.writeImageToStream (image, stream)) << file.getFullPathName();
 }
 
-DesktopHost::DesktopHost (juce::Component& contentToShow, int width, int height) : content (contentToShow)
+namespace
 {
-    window.setOpaque (true);
-    window.setBounds (40, 40, width, height);
-    content.setBounds (0, 0, width, height);
-    window.addAndMakeVisible (content);
-    window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-    window.setVisible (true);
-}
+    /** Stands in for the component's image cache, which JUCE tells of every repaint. */
+    struct RepaintProbe final : public juce::CachedComponentImage
+    {
+        explicit RepaintProbe (std::shared_ptr<int> countToKeep) : count (std::move (countToKeep)) {}
 
-DesktopHost::~DesktopHost()
-{
-    window.removeChildComponent (&content);
-    window.removeFromDesktop();
-}
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { return ++*count, false; }
+        bool invalidate (const juce::Rectangle<int>&) override { return ++*count, false; }
+        void releaseResources() override {}
 
-bool DesktopHost::waitForPaint (const std::function<int()>& paintCount, int timeoutMilliseconds)
+        std::shared_ptr<int> count;
+    };
+} // namespace
+
+std::shared_ptr<int> countRepaints (juce::Component& component)
 {
-    const auto before = paintCount();
-    return quenbarrow::test::pumpUntil ([&] { return paintCount() > before; }, timeoutMilliseconds);
+    auto count = std::make_shared<int> (0);
+    component.setVisible (true);
+    component.setCachedComponentImage (new RepaintProbe (count));
+    *count = 0;
+    return count;
 }
 
 juce::Image renderComponent (juce::Component& component)

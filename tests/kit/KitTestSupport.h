@@ -46,27 +46,10 @@ inline void expectColourNear (juce::Colour actual, juce::uint32 expected, int to
         << "got " << actual.toDisplayString (true) << ", expected about " << want.toDisplayString (true);
 }
 
-/** Shows a component in a window on the (virtual) desktop, so its repaints really happen. */
-class DesktopHost
-{
-public:
-    DesktopHost (juce::Component& content, int width, int height);
-    ~DesktopHost();
-
-    /** Runs the message loop until the content has been painted since the last call, or until
-        the time runs out; true when a paint happened.
-    */
-    bool waitForPaint (const std::function<int()>& paintCount, int timeoutMilliseconds = 2000);
-
-private:
-    struct Window final : public juce::Component
-    {
-        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::grey); }
-    };
-
-    Window window;
-    juce::Component& content;
-};
+/** Counts the component's repaint requests from now on (the component is made visible, as
+    hidden components ignore them). Its own painting is left out while the count is kept.
+*/
+std::shared_ptr<int> countRepaints (juce::Component& component);
 
 /** Writes the image as name.png into the folder named by QUENBARROW_KIT_RENDER_DIR, when set,
     so renders can be looked at.

@@ -9,19 +9,6 @@ namespace
 using kittest::AppearanceScope;
 using kittest::expectColourNear;
 
-struct TestButton final : public LedToolButton
-{
-    using LedToolButton::LedToolButton;
-
-    void paintButton (juce::Graphics& g, bool highlighted, bool down) override
-    {
-        ++paints;
-        LedToolButton::paintButton (g, highlighted, down);
-    }
-
-    int paints = 0;
-};
-
 enum class Look
 {
     idle,
@@ -160,7 +147,7 @@ TEST (LedToolButton, OwnColourStates)
 TEST (LedToolButton, GlowReachesTenPixelsBeyondEachEdge)
 {
     AppearanceScope appearance (true);
-    TestButton button ("Lit");
+    LedToolButton button ("Lit");
     button.setIcon (createDiscIcon);
     button.setSize (24, 24);
     button.setLit (true);
@@ -282,12 +269,10 @@ TEST (LedToolButton, SuppressedClickAndMouseDownHook)
 
     button.suppressNextClick = true;
     button.triggerClick();
-    quenbarrow::test::pumpMessages (20);
+    ASSERT_TRUE (quenbarrow::test::pumpUntil ([&] { return !button.suppressNextClick; }));
     EXPECT_EQ (clicks, 0);
-    EXPECT_FALSE (button.suppressNextClick);
     button.triggerClick();
-    quenbarrow::test::pumpMessages (20);
-    EXPECT_EQ (clicks, 1);
+    EXPECT_TRUE (quenbarrow::test::pumpUntil ([&] { return clicks == 1; }));
 
     // A new press clears the flag before the button sees it.
     button.suppressNextClick = true;
@@ -315,27 +300,29 @@ TEST (LedToolButton, SuppressedClickAndMouseDownHook)
 TEST (LedToolButton, RepaintsOnlyForRealChanges)
 {
     AppearanceScope appearance (true);
-    TestButton button ("Repaint");
+    LedToolButton button ("Repaint");
     button.setIcon (createDiscIcon);
-    kittest::DesktopHost host (button, 24, 24);
-    const auto paints = [&] { return button.paints; };
-    ASSERT_TRUE (host.waitForPaint (paints));
-    quenbarrow::test::pumpMessages (50);
+    button.setSize (24, 24);
+    const auto repaints = kittest::countRepaints (button);
 
     button.setLit (false);
     button.setBadgeText ({});
     button.setLedColour (std::nullopt);
-    EXPECT_FALSE (host.waitForPaint (paints, 200));
+    EXPECT_EQ (*repaints, 0);
 
     button.setLit (true);
-    EXPECT_TRUE (host.waitForPaint (paints));
+    EXPECT_EQ (*repaints, 1);
     button.setBadgeText ("3");
     EXPECT_EQ (button.getBadgeText(), "3");
-    EXPECT_TRUE (host.waitForPaint (paints));
+    EXPECT_EQ (*repaints, 2);
     button.setLedColour (juce::Colours::orange);
-    EXPECT_TRUE (host.waitForPaint (paints));
+    EXPECT_EQ (*repaints, 3);
+    button.setLedColour (juce::Colours::orange);
+    EXPECT_EQ (*repaints, 3);
     Theme::setMode (Theme::ThemeMode::light);
-    EXPECT_TRUE (host.waitForPaint (paints));
+    EXPECT_EQ (*repaints, 4);
+    button.setText ("A");
+    EXPECT_EQ (*repaints, 5);
 }
 
 TEST (LedToolButton, RenderForALook)

@@ -1,6 +1,5 @@
 #include "kit/ToolHelpTip.h"
 #include "KitTestSupport.h"
-#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -112,23 +111,11 @@ TEST (ToolHelpTip, PaintsCardHeadingRuleAndBody)
 
 TEST (ToolHelpTip, RepaintsOnThemeChanges)
 {
-    struct CountingTip final : public ToolHelpTip
-    {
-        void paint (juce::Graphics& g) override
-        {
-            ++paints;
-            ToolHelpTip::paint (g);
-        }
-        int paints = 0;
-    };
-
     AppearanceScope appearance (false);
-    CountingTip tip;
-    kittest::DesktopHost host (tip, 160, 80);
-    const auto paints = [&] { return tip.paints; };
-    ASSERT_TRUE (host.waitForPaint (paints));
+    ToolHelpTip tip;
+    const auto repaints = kittest::countRepaints (tip);
     Theme::setMode (Theme::ThemeMode::dark);
-    EXPECT_TRUE (host.waitForPaint (paints));
+    EXPECT_EQ (*repaints, 1);
 }
 
 TEST (ToolHelpTip, RenderForALook)
