@@ -1,0 +1,293 @@
+#include "DocumentText.h"
+
+#include "DocumentFormat.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace quenbarrow
+{
+
+namespace
+{
+    inline bool isDigit (unsigned char c) noexcept
+    {
+        return c >= '0' && c <= '9';
+    }
+
+    inline bool isJsonWhitespace (unsigned char c) noexcept
+    {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    }
+
+    // A number token as JUCE's parser reads it: integer digits, optionally a point and more
+    // digits, optionally an exponent (which only counts when it has digits).
+    struct NumberToken
+    {
+        std::size_t integerBegin, integerEnd;
+        std::size_t fractionBegin, fractionEnd;
+        std::size_t exponentDigitsBegin, exponentDigitsEnd;
+        bool negativeExponent;
+        std::size_t end;
+    };
+
+    NumberToken readNumberToken (const unsigned char* s, std::size_t size, std::size_t i) noexcept
+    {
+        NumberToken token{};
+        token.integerBegin = i;
+        while (i < size && isDigit (s[i]))
+            ++i;
+        token.integerEnd = i;
+        token.fractionBegin = token.fractionEnd = i;
+        if (i < size && s[i] == '.')
+        {
+            token.fractionBegin = ++i;
+            while (i < size && isDigit (s[i]))
+                ++i;
+            token.fractionEnd = i;
+        }
+        token.exponentDigitsBegin = token.exponentDigitsEnd = i;
+        if (i < size && (s[i] == 'e' || s[i] == 'E'))
+        {
+            auto j = i + 1;
+            bool negative = false;
+            if (j < size && (s[j] == '+' || s[j] == '-'))
+                negative = s[j++] == '-';
+            const auto digitsBegin = j;
+            while (j < size && isDigit (s[j]))
+                ++j;
+            if (j > digitsBegin)
+            {
+                token.exponentDigitsBegin = digitsBegin;
+                token.exponentDigitsEnd = j;
+                token.negativeExponent = negative;
+                i = j;
+            }
+        }
+        token.end = i;
+        return token;
+    }
+
+    std::size_t skipZeros (const unsigned char* s, std::size_t begin, std::size_t end) noexcept
+    {
+        while (begin < end && s[begin] == '0')
+            ++begin;
+        return begin;
+    }
+
+    bool overflowsParser (const unsigned char* s, const NumberToken& token) noexcept
+    {
+        // The parser accumulates the integer digits in an int64 and the exponent in an int.
+        static constexpr char int64Max[] = "9223372036854775807";
+        const auto integer = skipZeros (s, token.integerBegin, token.integerEnd);
+        const auto integerDigits = token.integerEnd - integer;
+        if (integerDigits > 19 || (integerDigits == 19 && std::memcmp (s + integer, int64Max, 19) > 0))
+            return true;
+
+        const auto exponent = skipZeros (s, token.exponentDigitsBegin, token.exponentDigitsEnd);
+        return token.exponentDigitsEnd - exponent > 9;
+    }
+
+    void appendRespelled (std::string& out, const unsigned char* s, const NumberToken& token)
+    {
+        constexpr std::int64_t exponentLimit = 999999; // far beyond any double either way
+
+        std::int64_t exponent = 0;
+        const auto exponentBegin = skipZeros (s, token.exponentDigitsBegin, token.exponentDigitsEnd);
+        if (token.exponentDigitsEnd - exponentBegin > 9)
+            exponent = 1000000000;
+        else
+            for (auto i = exponentBegin; i < token.exponentDigitsEnd; ++i)
+                exponent = exponent * 10 + (s[i] - '0');
+        if (token.negativeExponent)
+            exponent = -exponent;
+
+        std::string digits;
+        const auto integer = skipZeros (s, token.integerBegin, token.integerEnd);
+        if (integer < token.integerEnd)
+        {
+            digits.assign (s + integer, s + token.integerEnd);
+            exponent += (std::int64_t) (token.integerEnd - integer) - 1;
+            digits.append (s + token.fractionBegin, s + token.fractionEnd);
+        }
+        else
+        {
+            const auto fraction = skipZeros (s, token.fractionBegin, token.fractionEnd);
+            if (fraction == token.fractionEnd)
+            {
+                out += "0.0";
+                return;
+            }
+            digits.assign (s + fraction, s + token.fractionEnd);
+            exponent -= (std::int64_t) (fraction - token.fractionBegin) + 1;
+        }
+
+        exponent = std::clamp (exponent, -exponentLimit, exponentLimit);
+        out += (char)digits[0];
+        out += '.';
+        if (digits.size() > 1)
+            out.append (digits, 1, std::string::npos);
+        else
+            out += '0';
+        out += 'e';
+        out += std::to_string (exponent);
+    }
+} // namespace
+
+bool isWellFormedUtf8 (const char* bytes, std::size_t size) noexcept
+{
+    auto* s = reinterpret_cast<const unsigned char*> (bytes);
+    std::size_t i = 0;
+    while (i < size)
+    {
+        // Plain ASCII eight bytes at a time.
+        while (i + 8 <= size)
+        {
+            std::uint64_t word;
+            std::memcpy (&word, s + i, 8);
+            if ((word & 0x8080808080808080ull) != 0)
+                break;
+            i += 8;
+        }
+        if (i >= size)
+            break;
+
+        const auto lead = s[i];
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        std::size_t continuation = 0;
+        unsigned char lowest = 0x80, highest = 0xbf;
+        if (lead >= 0xc2 && lead <= 0xdf)
+            continuation = 1;
+        else if (lead >= 0xe0 && lead <= 0xef)
+        {
+            continuation = 2;
+            if (lead == 0xe0)
+                lowest = 0xa0; // overlong
+            if (lead == 0xed)
+                highest = 0x9f; // surrogates
+        }
+        else if (lead >= 0xf0 && lead <= 0xf4)
+        {
+            continuation = 3;
+            if (lead == 0xf0)
+                lowest = 0x90; // overlong
+            if (lead == 0xf4)
+                highest = 0x8f; // above U+10FFFF
+        }
+        else
+            return false;
+
+        if (size - i - 1 < continuation)
+            return false;
+        if (s[i + 1] < lowest || s[i + 1] > highest)
+            return false;
+        for (std::size_t k = 2; k <= continuation; ++k)
+            if ((s[i + k] & 0xc0) != 0x80)
+                return false;
+        i += 1 + continuation;
+    }
+    return true;
+}
+
+FlatJsonScan scanFlatJson (const char* bytes, std::size_t size)
+{
+    // Every character that matters here is ASCII, and in well-formed UTF-8 no byte of a
+    // longer sequence looks like one, so walking bytes is walking code points.
+    auto* s = reinterpret_cast<const unsigned char*> (bytes);
+    FlatJsonScan scan;
+    unsigned char open[documentFormat::maxNesting];
+    int depth = 0;
+    bool started = false, closed = false;
+
+    for (std::size_t i = 0; i < size; ++i)
+    {
+        const auto c = s[i];
+        if (isJsonWhitespace (c))
+            continue;
+        if (closed)
+            return scan;
+        if (!started)
+        {
+            if (c != '{')
+                return scan;
+            open[depth++] = c;
+            started = true;
+            continue;
+        }
+
+        switch (c)
+        {
+            case '"':
+                for (++i; i < size && s[i] != '"'; ++i)
+                    if (s[i] == '\\')
+                        ++i;
+                if (i >= size)
+                    return scan; // the string never ends
+                break;
+
+            case '{':
+            case '[':
+                if (depth == documentFormat::maxNesting)
+                    return scan;
+                open[depth++] = c;
+                break;
+
+            case '}':
+            case ']':
+                if (open[depth - 1] != (c == '}' ? '{' : '['))
+                    return scan;
+                closed = --depth == 0;
+                break;
+
+            case '\'':
+                return scan;
+
+            case '-':
+                if (i + 1 >= size || !isDigit (s[i + 1]))
+                    return scan;
+                break;
+
+            default:
+                if (isDigit (c))
+                {
+                    const auto token = readNumberToken (s, size, i);
+                    if (overflowsParser (s, token))
+                        scan.numbersToRespell.emplace_back (i, token.end);
+                    i = token.end - 1;
+                }
+                break;
+        }
+    }
+
+    scan.isFlat = closed;
+    return scan;
+}
+
+juce::String textForJsonParser (const char* bytes, std::size_t size, const FlatJsonScan& scan)
+{
+    if (scan.numbersToRespell.empty())
+        return juce::String (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + size));
+
+    auto* s = reinterpret_cast<const unsigned char*> (bytes);
+    std::string text;
+    text.reserve (size + 16 * scan.numbersToRespell.size());
+    std::size_t copied = 0;
+    for (auto [begin, end] : scan.numbersToRespell)
+    {
+        text.append (bytes + copied, begin - copied);
+        appendRespelled (text, s, readNumberToken (s, size, begin));
+        copied = end;
+    }
+    text.append (bytes + copied, size - copied);
+    return juce::String (juce::CharPointer_UTF8 (text.data()), juce::CharPointer_UTF8 (text.data() + text.size()));
+}
+
+} // namespace quenbarrow

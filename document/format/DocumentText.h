@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <vector>
+
+namespace quenbarrow
+{
+
+/** RFC 3629 UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no stray or
+    missing continuation bytes. */
+bool isWellFormedUtf8 (const char* bytes, std::size_t size) noexcept;
+
+/** What the flat pre-scan learnt about a document's text. */
+struct FlatJsonScan
+{
+    /** False when the text is not one top-level object with at most eight objects and arrays
+        open at once, followed by nothing but whitespace. */
+    bool isFlat = false;
+
+    /** Number tokens that JUCE's parser cannot read without overflowing its integer
+        arithmetic (integer digits beyond the 64-bit range, exponents of ten or more digits),
+        as [begin, end) byte offsets; textForJsonParser spells them safely. */
+    std::vector<std::pair<std::size_t, std::size_t>> numbersToRespell;
+};
+
+/** The pre-scan that runs before any JSON parsing, so the parser never nests deeper than
+    the format allows. Besides brackets and strings it refuses the two spellings with which
+    JUCE's parser reads brackets the scan would not see: a single quote outside a string (the
+    parser takes it as a string delimiter) and a minus sign not directly followed by a digit
+    (the parser swallows the next character as a digit). */
+FlatJsonScan scanFlatJson (const char* bytes, std::size_t size);
+
+/** The text to hand to juce::JSON::parse: the bytes as they are, with every number from
+    numbersToRespell written as d.ddde±x with the same digits and value. */
+juce::String textForJsonParser (const char* bytes, std::size_t size, const FlatJsonScan& scan);
+
+} // namespace quenbarrow

@@ -1,0 +1,489 @@
+#include "support/TestSupport.h"
+#include "support/document/DocumentInvariants.h"
+#include "support/document/FormatFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace quenbarrow::test
+{
+namespace
+{
+    const juce::String importRefused =
+        "The import position is invalid, out of bounds, occupied or inconsistent with its axis attachment.";
+
+    /** A document opened from the fixture's file, in a folder of its own. */
+    struct OpenedFixture
+    {
+        explicit OpenedFixture (bool withView = true)
+        {
+            source = writeTextToFile (documentText (fixtureJson (withView)), "fixture.inflexion");
+            folder = source.getParentDirectory();
+            auto result = document.open (source);
+            EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+            document.onChanged = [this] { ++notifications; };
+        }
+
+        ~OpenedFixture() { folder.deleteRecursively(); }
+
+        juce::File fileInFolder (const juce::String& name) const { return folder.getChildFile (name); }
+
+        /** The fixture's file, read back. */
+        DocumentState readBack (const juce::File& file, std::optional<ViewState>& view) const
+        {
+            DocumentState state;
+            auto result = readInflexionDocument (file, state, view);
+            EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+            return state;
+        }
+
+        juce::File source, folder;
+        Document document;
+        int notifications = 0;
+    };
+
+    /** Everything a file road may change. */
+    struct Everything
+    {
+        explicit Everything (const Document& d)
+            : rootId (d.rootId()), nodes (d.nodes()), revision (d.revision()), savedRevision (d.savedRevision()),
+              workspace (d.workspaceId()), selection (d.selection()), savedView (d.savedView()), file (d.file()),
+              undoDepth (d.undoStack().size()), redoDepth (d.redoStack().size())
+        {
+        }
+
+        bool operator== (const Everything& o) const
+        {
+            return rootId == o.rootId && nodes == o.nodes && revision == o.revision &&
+                   savedRevision == o.savedRevision && workspace == o.workspace && selection == o.selection &&
+                   savedView == o.savedView && file == o.file && undoDepth == o.undoDepth && redoDepth == o.redoDepth;
+        }
+
+        juce::String rootId;
+        NodeMap nodes;
+        std::int64_t revision, savedRevision;
+        juce::String workspace;
+        Selection selection;
+        std::optional<ViewState> savedView;
+        juce::File file;
+        std::size_t undoDepth, redoDepth;
+    };
+
+    std::vector<juce::String> allIds (const NodeMap& nodes)
+    {
+        auto ids = collectUsedIds (nodes);
+        return { ids.begin(), ids.end() };
+    }
+
+    mode_t permissionsOf (const juce::File& file)
+    {
+        struct stat info
+        {
+        };
+        ::stat (file.getFullPathName().toRawUTF8(), &info);
+        return info.st_mode & 07777;
+    }
+} // namespace
+
+//==============================================================================
+TEST (FileRoads, SaveAndOpenGiveBackTheSameDocument)
+{
+    OpenedFixture fixture;
+    auto target = fixture.fileInFolder ("saved.inflexion");
+    ASSERT_TRUE (fixture.document.save (target, {}).wasOk());
+
+    Document reopened;
+    ASSERT_TRUE (reopened.open (target).wasOk());
+    EXPECT_TRUE (sameNodesBitForBit (reopened.nodes(), fixture.document.nodes()));
+    EXPECT_EQ (reopened.savedView(), fixture.document.savedView());
+    EXPECT_TRUE (documentIsValid (reopened));
+}
+
+TEST (FileRoads, OpenTakesTheFilesViewOrEntersTheRoot)
+{
+    OpenedFixture withView;
+    auto& d = withView.document;
+    EXPECT_EQ (d.workspaceId(), "root");
+    EXPECT_EQ (d.selection(), (Selection{ SelectionKind::inflexion, "free" }));
+    EXPECT_EQ (d.savedView(), makeFixtureView());
+    EXPECT_EQ (d.file(), withView.source);
+    EXPECT_FALSE (d.isModified());
+    EXPECT_FALSE (d.canUndo());
+    EXPECT_TRUE (documentIsValid (d));
+
+    // A view that entered "inner" and selected its child.
+    auto document = fixtureJson();
+    auto* view = document["view"].getDynamicObject();
+    view->setProperty ("workspace", "inner");
+    view->getProperty ("selection").getDynamicObject()->setProperty ("id", "deep");
+    view->setProperty ("anchor", "");
+    auto file = writeTextToFile (documentText (document));
+    ASSERT_TRUE (d.open (file).wasOk());
+    EXPECT_EQ (d.workspaceId(), "inner");
+    EXPECT_EQ (d.selection(), (Selection{ SelectionKind::inflexion, "deep" }));
+    file.getParentDirectory().deleteRecursively();
+
+    OpenedFixture withoutView (false);
+    EXPECT_EQ (withoutView.document.workspaceId(), "root");
+    EXPECT_EQ (withoutView.document.selection(), Selection{});
+    EXPECT_FALSE (withoutView.document.savedView().has_value());
+}
+
+TEST (FileRoads, AFailedOpenLeavesDocumentHistoryAndFileAlone)
+{
+    OpenedFixture fixture;
+    auto& d = fixture.document;
+    ASSERT_TRUE (d.importAt (fixture.source, {}, 0.0, { 6.0, 6.0, 0.0 }).wasOk());
+    const Everything before (d);
+    const auto notifications = fixture.notifications;
+
+    auto document = fixtureJson();
+    findNodeJson (document, "big")->setProperty ("radius", 13.0);
+    auto broken = writeTextToFile (documentText (document));
+    const auto brokenText = broken.loadFileAsString();
+
+    EXPECT_EQ (d.open (broken).getErrorMessage(), readerMessages::invalidRadius);
+    EXPECT_EQ (d.open (fixture.fileInFolder ("missing.inflexion")).getErrorMessage(), readerMessages::couldNotOpen);
+    EXPECT_TRUE (Everything (d) == before);
+    EXPECT_EQ (fixture.notifications, notifications);
+    EXPECT_EQ (broken.loadFileAsString(), brokenText);
+    broken.getParentDirectory().deleteRecursively();
+}
+
+TEST (FileRoads, WholeSaveMakesTheTargetTheDocumentsFile)
+{
+    OpenedFixture fixture;
+    auto& d = fixture.document;
+    ASSERT_TRUE (d.importAt (fixture.source, {}, 0.0, { 6.0, 6.0, 0.0 }).wasOk());
+    ASSERT_TRUE (d.isModified());
+    const auto notifications = fixture.notifications;
+
+    auto target = fixture.fileInFolder ("whole.inflexion");
+    auto view = makeFixtureView();
+    view.yaw = -1.0;
+    d.viewProvider = [view] { return view; };
+    ASSERT_TRUE (d.save (target, {}).wasOk());
+
+    EXPECT_EQ (d.file(), target);
+    EXPECT_FALSE (d.isModified());
+    EXPECT_EQ (d.savedView(), view);
+    EXPECT_EQ (fixture.notifications, notifications + 1);
+    EXPECT_TRUE (d.canUndo()) << "saving keeps the history";
+    std::optional<ViewState> written;
+    fixture.readBack (target, written);
+    EXPECT_EQ (written, view);
+}
+
+TEST (FileRoads, ExportLeavesTheDocumentAsItWas)
+{
+    OpenedFixture fixture;
+    auto& d = fixture.document;
+    ASSERT_TRUE (d.importAt (fixture.source, {}, 0.0, { 6.0, 6.0, 0.0 }).wasOk());
+    const Everything before (d);
+    const auto notifications = fixture.notifications;
+
+    for (auto id : { "free", "root" }) // the root's own id is an export too
+    {
+        auto target = fixture.fileInFolder (juce::String (id) + ".inflexion");
+        ASSERT_TRUE (d.save (target, id).wasOk()) << id;
+        std::optional<ViewState> view;
+        auto exported = fixture.readBack (target, view);
+        EXPECT_EQ (exported.rootId, id);
+        EXPECT_TRUE (contentIsValid (exported));
+    }
+    EXPECT_TRUE (Everything (d) == before);
+    EXPECT_EQ (fixture.notifications, notifications);
+    EXPECT_TRUE (d.isModified());
+}
+
+TEST (FileRoads, WritesOnlyViewsThatSuitTheWrittenTree)
+{
+    OpenedFixture fixture;
+    auto& d = fixture.document;
+
+    struct Case
+    {
+        const char* what;
+        juce::String enter, subtree;
+        bool viewWritten;
+    };
+    const Case cases[] = {
+        { "export of a node outside which the view looks", "root", "free", false },
+        { "export of the entered inflexion", "free", "free", true },
+        { "export of an ancestor of the entered inflexion", "inner", "free", true },
+    };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (d.enter (c.enter));
+        ViewState view = makeFixtureView();
+        view.workspace = c.enter;
+        view.selection = {};
+        view.anchor = {};
+        d.viewProvider = [view] { return view; };
+        auto target = fixture.fileInFolder ("export.inflexion");
+        ASSERT_TRUE (d.save (target, c.subtree).wasOk());
+        std::optional<ViewState> written;
+        fixture.readBack (target, written);
+        EXPECT_EQ (written.has_value(), c.viewWritten);
+    }
+
+    // A provider's view that fails the test: a whole save writes none and keeps none.
+    d.viewProvider = []
+    {
+        auto v = makeFixtureView();
+        v.pitch = 2.0;
+        return v;
+    };
+    auto target = fixture.fileInFolder ("whole.inflexion");
+    ASSERT_TRUE (d.save (target, {}).wasOk());
+    std::optional<ViewState> written;
+    fixture.readBack (target, written);
+    EXPECT_FALSE (written.has_value());
+    EXPECT_FALSE (d.savedView().has_value());
+
+    // Without a provider, the saved view is written.
+    d.viewProvider = nullptr;
+    ASSERT_TRUE (d.open (fixture.source).wasOk());
+    ASSERT_TRUE (d.save (target, {}).wasOk());
+    fixture.readBack (target, written);
+    EXPECT_EQ (written, makeFixtureView());
+}
+
+TEST (FileRoads, SaveFailuresKeepTheTargetAndLeaveNoTemporaryFile)
+{
+    OpenedFixture fixture;
+    auto& d = fixture.document;
+    auto target = fixture.fileInFolder ("kept.inflexion");
+    target.replaceWithText ("old contents");
+    auto folderWithDirectory = fixture.fileInFolder ("occupied.inflexion");
+    folderWithDirectory.getChildFile ("inside").create();
+    const auto filesBefore = fileNamesIn (fixture.folder);
+    const Everything before (d);
+
+    struct Case
+    {
+        const char* what;
+        juce::File target;
+        juce::String subtree;
+        juce::String message;
+    };
+    const Case cases[] = {
+        { "export of no inflexion", target, "nobody", "The subtree does not exist." },
+        { "folder that does not exist",
+          fixture.fileInFolder ("missing").getChildFile ("a.inflexion"),
+          {},
+          "Could not open a temporary file for saving." },
+        { "target that is a folder", folderWithDirectory, {}, "Could not replace the destination file." },
+    };
+    for (auto& c : cases)
+    {
+        EXPECT_EQ (d.save (c.target, c.subtree).getErrorMessage(), c.message) << c.what;
+        EXPECT_EQ (fileNamesIn (fixture.folder), filesBefore) << c.what;
+    }
+    EXPECT_EQ (target.loadFileAsString(), "old contents");
+    EXPECT_TRUE (folderWithDirectory.getChildFile ("inside").existsAsFile());
+    EXPECT_TRUE (Everything (d) == before);
+
+    ASSERT_TRUE (d.save (target, {}).wasOk());
+    EXPECT_EQ (fileNamesIn (fixture.folder), filesBefore) << "no temporary file after a save";
+    std::optional<ViewState> view;
+    EXPECT_TRUE (sameNodesBitForBit (fixture.readBack (target, view).nodes, d.nodes()));
+}
+
+TEST (FileRoads, SavesUpTo64MiBAndNoMore)
+{
+    // The fixture's text padded to exactly 64 MiB; a view one digit longer makes it too large.
+    auto document = fixtureJson();
+    auto* description = findNodeJson (document, "root")->getProperty ("properties").getDynamicObject();
+    description->setProperty ("description", "");
+    const auto padding = documentFormat::maxBytes - (std::size_t)documentText (document).getNumBytesAsUTF8();
+    description->setProperty ("description", juce::String::repeatedString ("x", (int)padding));
+    auto source = writeTextToFile (documentText (document));
+    ASSERT_EQ ((std::size_t)source.getSize(), documentFormat::maxBytes);
+
+    Document d;
+    ASSERT_TRUE (d.open (source).wasOk());
+    auto target = source.getSiblingFile ("copy.inflexion");
+    ASSERT_TRUE (d.save (target, {}).wasOk());
+    EXPECT_EQ ((std::size_t)target.getSize(), documentFormat::maxBytes);
+
+    auto longer = makeFixtureView();
+    longer.yaw = 0.25; // "0.25" where the file has "0.5"
+    d.viewProvider = [longer] { return longer; };
+    EXPECT_EQ (d.save (target, {}).getErrorMessage(), "The document exceeds the 64 MiB file limit.");
+    EXPECT_EQ ((std::size_t)target.getSize(), documentFormat::maxBytes);
+    EXPECT_EQ (d.savedView(), makeFixtureView());
+    source.getParentDirectory().deleteRecursively();
+}
+
+TEST (FileRoads, SaveKeepsPermissionsAndWritesThroughSymbolicLinks)
+{
+    OpenedFixture fixture;
+    auto target = fixture.fileInFolder ("private.inflexion");
+    target.replaceWithText ("old");
+    ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (fixture.document.save (target, {}).wasOk());
+    EXPECT_EQ (permissionsOf (target), (mode_t)0600);
+
+    auto link = fixture.fileInFolder ("link.inflexion");
+    ASSERT_TRUE (target.createSymbolicLink (link, true));
+    ASSERT_TRUE (fixture.document.save (link, "free").wasOk());
+    EXPECT_TRUE (link.isSymbolicLink());
+    std::optional<ViewState> view;
+    EXPECT_EQ (fixture.readBack (target, view).rootId, "free");
+    EXPECT_EQ (permissionsOf (target), (mode_t)0600);
+}
+
+TEST (FileRoads, SavedNumbersSurviveOpeningBitForBit)
+{
+    // Two exactly touching children whose numbers need all seventeen digits, and a linked
+    // child on an axis whose direction's computed length is not exactly 1.
+    const double ra = 0.01537456976449605, rb = 0.04389734947748931;
+    const double x = ra + rb;
+    ASSERT_FALSE (spheresOverlap ({}, ra, { x, 0.0, 0.0 }, rb));
+    const double xAtSeventeenPlaces =
+        juce::JSON::parse (juce::JSON::toString (juce::Array<juce::var>{ x }, true, 17))[0];
+    ASSERT_TRUE (spheresOverlap ({}, ra, { xAtSeventeenPlaces, 0.0, 0.0 }, rb))
+        << "premise: seventeen decimal places lose the touch";
+
+    Axis axis;
+    axis.id = "axis";
+    for (int i = 1; i < 100 && (axis.direction == Vec3{} || length (axis.direction) == 1.0); ++i)
+        normaliseVector (axis.direction, { 1.0, (double)i, 3.0 * i + 1.0 });
+    ASSERT_NE (length (axis.direction), 1.0) << "premise: a direction whose length rounds away from 1";
+
+    DocumentState state;
+    state.rootId = "root";
+    InflexionNode root, a, b, c;
+    root.id = "root";
+    root.axes = { axis };
+    root.children = { "a", "b", "c" };
+    a.id = "a";
+    a.parent = b.parent = c.parent = "root";
+    a.radius = ra;
+    b.id = "b";
+    b.radius = rb;
+    b.position = { x, 0.0, 0.0 };
+    c.id = "c";
+    c.axisId = "axis";
+    c.axisPosition = 0.7123456789012345;
+    c.position = axisPoint (axis, c.axisPosition);
+    for (auto* node : { &root, &a, &b, &c })
+        state.nodes.insert (*node);
+    ASSERT_TRUE (contentIsValid (state));
+
+    auto first = writeTextToFile (documentText (writeInflexionDocument (state, "root", std::nullopt)));
+    Document d;
+    ASSERT_TRUE (d.open (first).wasOk());
+    EXPECT_TRUE (sameNodesBitForBit (d.nodes(), state.nodes));
+    auto second = first.getSiblingFile ("second.inflexion");
+    ASSERT_TRUE (d.save (second, {}).wasOk());
+    Document reopened;
+    auto result = reopened.open (second);
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+    EXPECT_TRUE (sameNodesBitForBit (reopened.nodes(), state.nodes));
+    first.getParentDirectory().deleteRecursively();
+}
+
+//==============================================================================
+TEST (FileRoads, ImportGivesFreshIdsAndTakesOneUndoStep)
+{
+    OpenedFixture fixture (false);
+    auto& d = fixture.document;
+    const auto original = d.nodes();
+    const auto fileIds = allIds (makeFormatFixture().nodes);
+
+    ASSERT_TRUE (d.importAt (fixture.source, {}, 0.0, { 6.0, 6.0, 0.0 }).wasOk());
+    const auto afterFirst = d.nodes();
+    const auto firstRoot = d.selection().id;
+    ASSERT_TRUE (d.importAt (fixture.source, {}, 0.0, { -6.0, 6.0, 0.0 }).wasOk());
+    const auto secondRoot = d.selection().id;
+
+    EXPECT_TRUE (documentIsValid (d));
+    EXPECT_EQ (d.nodes().size(), 3 * original.size());
+    EXPECT_EQ (d.undoStack().size(), 2u);
+    EXPECT_EQ (d.workspaceId(), "root");
+    EXPECT_EQ (d.selection().kind, SelectionKind::inflexion);
+    EXPECT_EQ (d.nodes().at ("root").children.back(), secondRoot);
+    EXPECT_EQ (d.nodes().at (secondRoot).position, (Vec3{ -6.0, 6.0, 0.0 }));
+    EXPECT_EQ (d.nodes().at (secondRoot).properties.name, "Workspace");
+
+    // Every element of each import has an id of its own: 3 copies of every id, no clash.
+    const auto ids = allIds (d.nodes());
+    EXPECT_EQ (ids.size(), 3 * fileIds.size());
+    const auto originalIds = collectUsedIds (original);
+    for (auto& id : ids)
+    {
+        if (originalIds.count (id) == 0)
+        {
+            EXPECT_EQ (id.length(), 32) << id;
+        }
+    }
+
+    // Links inside the imported tree follow the new ids.
+    auto& secondCopy = d.nodes().at (secondRoot);
+    auto& pairCopy = d.nodes().at (secondCopy.children[2]);
+    auto& mirrorCopy = d.nodes().at (pairCopy.chiralMirrorId);
+    EXPECT_EQ (pairCopy.axisId, secondCopy.axes[0].id);
+    EXPECT_EQ (mirrorCopy.chiralMirrorId, pairCopy.id);
+
+    d.undo();
+    EXPECT_EQ (d.nodes(), afterFirst) << "one undo removes the whole second import";
+    d.undo();
+    EXPECT_EQ (d.nodes(), original);
+    EXPECT_TRUE (documentIsValid (d));
+    (void)firstRoot;
+}
+
+TEST (FileRoads, ImportOnAnAxisTakesTheAxisPoint)
+{
+    OpenedFixture fixture (false);
+    auto& d = fixture.document;
+    auto& ay = d.nodes().at ("root").axes[1];
+    const auto point = axisPoint (ay, -0.8);
+    ASSERT_TRUE (d.importAt (fixture.source, "ay", -0.8, point + Vec3{ 0.0, 0.0, 1e-6 }).wasOk());
+    auto& imported = d.nodes().at (d.selection().id);
+    EXPECT_EQ (imported.position, point);
+    EXPECT_EQ (imported.axisId, "ay");
+    EXPECT_EQ (imported.axisPosition, -0.8);
+    EXPECT_TRUE (imported.chiralMirrorId.isEmpty());
+    EXPECT_TRUE (documentIsValid (d));
+}
+
+TEST (FileRoads, RefusedImportsChangeNothing)
+{
+    OpenedFixture fixture (false);
+    auto& d = fixture.document;
+    const Everything before (d);
+
+    auto withBadView = fixtureJson();
+    withBadView["view"].getDynamicObject()->setProperty ("zoom", 0.0);
+    auto badViewFile = writeTextToFile (documentText (withBadView));
+
+    struct Case
+    {
+        const char* what;
+        juce::File file;
+        juce::String axisId;
+        double axisPosition;
+        Vec3 position;
+        juce::String message;
+    };
+    const Case cases[] = {
+        { "position occupied by a child", fixture.source, {}, 0.0, { 0.0, 0.0, 5.2 }, importRefused },
+        { "outside the workspace", fixture.source, {}, 0.0, { 11.8, 0.0, 0.0 }, importRefused },
+        { "free position with an axis position", fixture.source, {}, 0.5, { 6.0, 6.0, 0.0 }, importRefused },
+        { "axis of another inflexion", fixture.source, "nobody", 0.5, { 6.0, 6.0, 0.0 }, importRefused },
+        { "file with an invalid view", badViewFile, {}, 0.0, { 6.0, 6.0, 0.0 }, readerMessages::invalidView },
+    };
+    for (auto& c : cases)
+    {
+        EXPECT_EQ (d.importAt (c.file, c.axisId, c.axisPosition, c.position).getErrorMessage(), c.message) << c.what;
+        EXPECT_TRUE (Everything (d) == before) << c.what;
+    }
+    EXPECT_EQ (fixture.notifications, 0);
+    badViewFile.getParentDirectory().deleteRecursively();
+}
+} // namespace quenbarrow::test
