@@ -1,6 +1,5 @@
 #include "Document.h"
-
-#include <map>
+#include "IdRenaming.h"
 
 namespace quenbarrow
 {
@@ -24,7 +23,7 @@ namespace
     std::vector<InflexionNode> copyTree (const NodeMap& nodes, const InflexionNode& member,
                                          std::set<juce::String>& usedIds)
     {
-        std::map<juce::String, juce::String> renamed;
+        IdRenaming renaming;
         std::vector<const InflexionNode*> walked;
 
         std::vector<juce::String> stack { member.id };
@@ -34,43 +33,14 @@ namespace
             stack.pop_back();
 
             walked.push_back (&node);
-            renamed[node.id] = makeUniqueId (usedIds);
-            for (auto& axis : node.axes)
-                renamed[axis.id] = makeUniqueId (usedIds);
-            for (auto& edge : node.edges)
-                renamed[edge.id] = makeUniqueId (usedIds);
+            addFreshIds (renaming, node, usedIds);
             stack.insert (stack.end(), node.children.begin(), node.children.end());
         }
-
-        auto renamedOf = [&renamed] (const juce::String& id) { return renamed.at (id); };
 
         std::vector<InflexionNode> copies;
         copies.reserve (walked.size());
         for (auto* original : walked)
-        {
-            auto copy = *original;
-            copy.id = renamedOf (original->id);
-            for (auto& axis : copy.axes)
-                axis.id = renamedOf (axis.id);
-            for (auto& edge : copy.edges)
-            {
-                edge.id = renamedOf (edge.id);
-                edge.from = renamedOf (edge.from);
-                edge.to = renamedOf (edge.to);
-            }
-            for (auto& child : copy.children)
-                child = renamedOf (child);
-
-            if (original != &member)
-            {
-                copy.parent = renamedOf (copy.parent);
-                if (copy.axisId.isNotEmpty())
-                    copy.axisId = renamedOf (copy.axisId);
-                if (copy.chiralMirrorId.isNotEmpty())
-                    copy.chiralMirrorId = renamedOf (copy.chiralMirrorId);
-            }
-            copies.push_back (std::move (copy));
-        }
+            copies.push_back (renamedCopy (*original, renaming, original == &member));
         return copies;
     }
 } // namespace

@@ -94,29 +94,20 @@ TEST (AxisEdits, RefusalsLeaveEverythingAsItWas)
 TEST (AxisEdits, RequestsForTheCurrentValueAcceptAndRecordNothing)
 {
     // clang-format off
-    const std::vector<std::pair<const char*, std::function<bool (SmallDocument&)>>> requests = {
-        { "a turn shorter than 2^-50",
+    expectAcceptedWithoutChange ({
+        { "a turn shorter than 2^-50", {},
           [] (SmallDocument& f) { return f.document.setAxisDirection (f.axisX, { 1, 1e-17, 0 }); } },
-        { "the same direction, longer",
+        { "the same direction, longer", {},
           [] (SmallDocument& f) { return f.document.setAxisDirection (f.axisX, { 7, 0, 0 }); } },
-        { "the same gamut", [] (SmallDocument& f) { return f.document.setAxisGamut (f.axisX, 1.0); } },
-        { "the same warp", [] (SmallDocument& f) { return f.document.setAxisWarp (f.axisX, 0.0); } },
-        { "the same bias", [] (SmallDocument& f) { return f.document.setAxisBias (f.axisX, 0.0); } },
-        { "the same flag", [] (SmallDocument& f) { return f.document.setAxisUsePercentage (f.axisX, false); } },
-        { "the same polarity labels",
+        { "the same gamut", {}, [] (SmallDocument& f) { return f.document.setAxisGamut (f.axisX, 1.0); } },
+        { "the same warp", {}, [] (SmallDocument& f) { return f.document.setAxisWarp (f.axisX, 0.0); } },
+        { "the same bias", {}, [] (SmallDocument& f) { return f.document.setAxisBias (f.axisX, 0.0); } },
+        { "the same flag", {}, [] (SmallDocument& f) { return f.document.setAxisUsePercentage (f.axisX, false); } },
+        { "the same polarity labels", {},
           [] (SmallDocument& f) { return f.document.setAxisPolarityLabels (f.axisX, {}, {}); } },
-        { "the same radius label", [] (SmallDocument& f) { return f.document.setAxisRadiusLabel (f.axisX, {}); } },
-    };
+        { "the same radius label", {}, [] (SmallDocument& f) { return f.document.setAxisRadiusLabel (f.axisX, {}); } },
+    });
     // clang-format on
-    for (auto& [name, request] : requests)
-    {
-        SCOPED_TRACE (name);
-        SmallDocument f;
-        const DocumentSnapshot before (f.document);
-        EXPECT_TRUE (request (f));
-        EXPECT_TRUE (unchangedSince (f.document, before));
-        EXPECT_EQ (f.notifications, 0);
-    }
 }
 
 TEST (AxisEdits, CreatingStoresTheUnitDirectionAndSelectsTheAxis)

@@ -108,21 +108,12 @@ TEST (InflexionEdits, RefusalsLeaveEverythingAsItWas)
 TEST (InflexionEdits, RequestsForTheCurrentStateAcceptAndRecordNothing)
 {
     // clang-format off
-    const std::vector<std::pair<const char*, std::function<bool (SmallDocument&)>>> requests = {
-        { "same position", [] (SmallDocument& f) { return f.document.moveInflexion (f.freeChild, { 0, 0, 5.0 }); } },
-        { "same radius", [] (SmallDocument& f) { return f.document.setRadius (f.freeChild, 0.45); } },
-        { "same axis position", [] (SmallDocument& f) { return f.document.setAxisPosition (f.pairMember, 0.5); } },
-    };
+    expectAcceptedWithoutChange ({
+        { "same position", {}, [] (SmallDocument& f) { return f.document.moveInflexion (f.freeChild, { 0, 0, 5.0 }); } },
+        { "same radius", {}, [] (SmallDocument& f) { return f.document.setRadius (f.freeChild, 0.45); } },
+        { "same axis position", {}, [] (SmallDocument& f) { return f.document.setAxisPosition (f.pairMember, 0.5); } },
+    });
     // clang-format on
-    for (auto& [name, request] : requests)
-    {
-        SCOPED_TRACE (name);
-        SmallDocument f;
-        const DocumentSnapshot before (f.document);
-        EXPECT_TRUE (request (f));
-        EXPECT_TRUE (unchangedSince (f.document, before));
-        EXPECT_EQ (f.notifications, 0);
-    }
 }
 
 TEST (InflexionEdits, CreatingTouchesExactlyTakesTheDefaultStyleAndIsOneUndoStep)

@@ -63,24 +63,37 @@ DocumentSnapshot::DocumentSnapshot (const Document& document)
     return ::testing::AssertionSuccess();
 }
 
-void expectRefused (const std::vector<RefusalCase>& cases)
+namespace
 {
-    for (auto& refusal : cases)
+    void expectUnchangedAfterEach (const std::vector<EditCase>& cases, bool expectedResult)
     {
-        SCOPED_TRACE (refusal.name);
-        SmallDocument fixture;
-        if (refusal.prepare)
+        for (auto& edit : cases)
         {
-            refusal.prepare (fixture);
-            ASSERT_TRUE (documentIsValid (fixture.document));
-        }
+            SCOPED_TRACE (edit.name);
+            SmallDocument fixture;
+            if (edit.prepare)
+            {
+                edit.prepare (fixture);
+                ASSERT_TRUE (documentIsValid (fixture.document));
+            }
 
-        const DocumentSnapshot before (fixture.document);
-        const auto notified = fixture.notifications;
-        EXPECT_FALSE (refusal.attempt (fixture));
-        EXPECT_TRUE (unchangedSince (fixture.document, before));
-        EXPECT_EQ (fixture.notifications, notified);
+            const DocumentSnapshot before (fixture.document);
+            const auto notified = fixture.notifications;
+            EXPECT_EQ (edit.attempt (fixture), expectedResult);
+            EXPECT_TRUE (unchangedSince (fixture.document, before));
+            EXPECT_EQ (fixture.notifications, notified);
+        }
     }
+} // namespace
+
+void expectRefused (const std::vector<EditCase>& cases)
+{
+    expectUnchangedAfterEach (cases, false);
+}
+
+void expectAcceptedWithoutChange (const std::vector<EditCase>& cases)
+{
+    expectUnchangedAfterEach (cases, true);
 }
 
 } // namespace quenbarrow::test

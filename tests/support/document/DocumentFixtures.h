@@ -53,16 +53,19 @@ struct DocumentSnapshot
 /** Content, workspace, selection, history and coalescing all as in the snapshot. */
 ::testing::AssertionResult unchangedSince (const Document& document, const DocumentSnapshot& before);
 
-/** One way an edit must be refused. prepare (optional) makes accepted edits first; attempt
-    returns whether its edit was accepted (a creator: whether it returned an id). */
-struct RefusalCase
+/** One edit tried on a fresh small document. prepare (optional) makes accepted edits first;
+    attempt returns whether its edit was accepted (a creator: whether it returned an id). */
+struct EditCase
 {
     const char* name;
     std::function<void (SmallDocument&)> prepare;
     std::function<bool (SmallDocument&)> attempt;
 };
 
-/** Runs every case on a fresh small document: the edit must return a refusal, leave content,
-    selection, history and coalescing as they were, and notify nobody. */
-void expectRefused (const std::vector<RefusalCase>& cases);
+/** Every edit must be refused: false, with content, selection, history and coalescing as they
+    were and nobody notified. */
+void expectRefused (const std::vector<EditCase>& cases);
+
+/** Every edit asks for the state as it is: true, and otherwise as if refused. */
+void expectAcceptedWithoutChange (const std::vector<EditCase>& cases);
 } // namespace quenbarrow::test
