@@ -1,0 +1,88 @@
+#include "WindowDriver.h"
+
+#include <gtest/gtest.h>
+
+namespace kittest
+{
+namespace
+{
+    juce::Point<float> positionInPeer (juce::Component& component, juce::Point<float> position)
+    {
+        auto* peer = component.getPeer();
+        return peer->getComponent().getLocalPoint (&component, position);
+    }
+} // namespace
+
+TestWindow::TestWindow (juce::Component& contentToShow, int width, int height) : content (contentToShow)
+{
+    window.setOpaque (true);
+    window.setBounds (40, 40, width, height);
+    content.setBounds (0, 0, width, height);
+    window.addAndMakeVisible (content);
+    window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    window.setVisible (true);
+}
+
+TestWindow::~TestWindow()
+{
+    window.removeChildComponent (&content);
+    window.removeFromDesktop();
+}
+
+juce::int64 PointerDriver::nextTime()
+{
+    time += 1000;
+    return time;
+}
+
+void PointerDriver::send (juce::Component& component, juce::Point<float> position, juce::ModifierKeys buttons)
+{
+    auto* peer = component.getPeer();
+    ASSERT_NE (peer, nullptr) << "the component must be on a window";
+    juce::ModifierKeys::currentModifiers = buttons;
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, positionInPeer (component, position),
+                            buttons, juce::MouseInputSource::defaultPressure,
+                            juce::MouseInputSource::defaultOrientation, nextTime());
+}
+
+void PointerDriver::moveTo (juce::Component& component, juce::Point<float> position)
+{
+    send (component, position, {});
+}
+
+void PointerDriver::press (juce::Component& component, juce::Point<float> position)
+{
+    moveTo (component, position);
+    send (component, position, juce::ModifierKeys::leftButtonModifier);
+}
+
+void PointerDriver::dragTo (juce::Component& component, juce::Point<float> position)
+{
+    send (component, position, juce::ModifierKeys::leftButtonModifier);
+}
+
+void PointerDriver::release (juce::Component& component, juce::Point<float> position)
+{
+    send (component, position, {});
+}
+
+void PointerDriver::click (juce::Component& component, juce::Point<float> position)
+{
+    press (component, position);
+    release (component, position);
+}
+
+void PointerDriver::wheel (juce::Component& component, juce::Point<float> position, float deltaY)
+{
+    moveTo (component, position);
+    juce::MouseWheelDetails details{};
+    details.deltaY = deltaY;
+    component.getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse,
+                                           positionInPeer (component, position), nextTime(), details);
+}
+
+juce::Point<float> PointerDriver::centreOf (const juce::Component& component)
+{
+    return component.getLocalBounds().toFloat().getCentre();
+}
+} // namespace kittest

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace kittest
+{
+/** Shows a component in its own window on the (virtual) desktop, for what only happens on a
+    showing window: pointer events, vertical-blank animation and focus. Events are sent to the
+    window directly, so windows of other test processes cannot intercept them.
+*/
+class TestWindow
+{
+public:
+    TestWindow (juce::Component& content, int width, int height);
+    ~TestWindow();
+
+    TestWindow (const TestWindow&) = delete;
+    TestWindow& operator= (const TestWindow&) = delete;
+
+private:
+    struct Window final : public juce::Component
+    {
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::grey); }
+    };
+
+    Window window;
+    juce::Component& content;
+};
+
+/** Sends mouse events through a component's window, as the desktop would, so the component,
+    its mouse listeners and the framework's click logic all see them. The component must be on
+    a window (see TestWindow). Positions are in the component's own coordinates.
+*/
+class PointerDriver
+{
+public:
+    void moveTo (juce::Component& component, juce::Point<float> position);
+    void press (juce::Component& component, juce::Point<float> position);
+    void dragTo (juce::Component& component, juce::Point<float> position);
+    void release (juce::Component& component, juce::Point<float> position);
+    void click (juce::Component& component, juce::Point<float> position);
+    void wheel (juce::Component& component, juce::Point<float> position, float deltaY);
+
+    /** The component's centre, for a click that needs no particular place. */
+    static juce::Point<float> centreOf (const juce::Component& component);
+
+private:
+    void send (juce::Component& component, juce::Point<float> position, juce::ModifierKeys buttons);
+    juce::int64 nextTime();
+
+    // Far enough apart that presses never count as double clicks.
+    juce::int64 time = juce::Time::currentTimeMillis();
+};
+} // namespace kittest
