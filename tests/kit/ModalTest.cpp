@@ -1,6 +1,5 @@
 #include "kit/Modal.h"
 #include "KitTestSupport.h"
-#include "PointerDriver.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
