@@ -25,6 +25,7 @@ public:
 
     /** Shows the factory's icon (leaving text mode); an empty factory shows nothing. */
     void setIcon (IconFactory newFactory);
+    const IconFactory& getIconFactory() const noexcept { return iconFactory; }
     /** Shows the text instead of the icon. */
     void setText (const juce::String& newText);
     void clearText();
