@@ -1,3 +1,4 @@
+#include "support/TestSupport.h"
 #include "support/document/DocumentFixtures.h"
 #include "support/document/DocumentInvariants.h"
 
@@ -204,6 +205,14 @@ TEST (ChiralMirrors, AMirrorCopiesTheWholeTreeWithFreshIdsAndInnerReferencesFoll
         }
     }
     EXPECT_EQ (walked, 5u);
+
+    // The copy survives the reader's checks.
+    const auto file = temporaryFolder().getChildFile ("mirrored-" + juce::Uuid().toString() + ".inflexion");
+    ASSERT_TRUE (f.document.save (file, {}).wasOk());
+    Document reopened;
+    const auto opened = reopened.open (file);
+    EXPECT_TRUE (opened.wasOk()) << opened.getErrorMessage();
+    EXPECT_EQ (reopened.nodes(), f.document.nodes());
 
     f.document.undo();
     EXPECT_EQ (f.document.state().nodes, before);
