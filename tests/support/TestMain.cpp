@@ -61,10 +61,14 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
 
 juce::File temporaryFolder()
 {
-    auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getNonexistentChildFile ("quenbarrow-test", "", false);
-    dir.createDirectory();
-    return dir;
+    // mkdtemp: parallel test processes must never be handed the same folder.
+    auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                       .getChildFile ("quenbarrow-test-XXXXXX")
+                       .getFullPathName()
+                       .toStdString();
+    if (::mkdtemp (pattern.data()) == nullptr)
+        return {};
+    return juce::File (pattern);
 }
 } // namespace quenbarrow::test
 
