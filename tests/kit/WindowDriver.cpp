@@ -6,6 +6,12 @@ namespace kittest
 {
 namespace
 {
+    /** The framework judges whether a pen is over a button by its events' positions; for a mouse
+    it asks the X server, whose real pointer stays where it is. Unlike touch, a pen does not
+    make the desktop count as a touch screen.
+*/
+    constexpr auto injectedSourceType = juce::MouseInputSource::InputSourceType::pen;
+
     juce::Point<float> positionInPeer (juce::Component& component, juce::Point<float> position)
     {
         auto* peer = component.getPeer();
@@ -40,9 +46,9 @@ void PointerDriver::send (juce::Component& component, juce::Point<float> positio
     auto* peer = component.getPeer();
     ASSERT_NE (peer, nullptr) << "the component must be on a window";
     juce::ModifierKeys::currentModifiers = buttons;
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, positionInPeer (component, position),
-                            buttons, juce::MouseInputSource::defaultPressure,
-                            juce::MouseInputSource::defaultOrientation, nextTime());
+    peer->handleMouseEvent (injectedSourceType, positionInPeer (component, position), buttons,
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                            nextTime());
 }
 
 void PointerDriver::moveTo (juce::Component& component, juce::Point<float> position)
@@ -77,8 +83,8 @@ void PointerDriver::wheel (juce::Component& component, juce::Point<float> positi
     moveTo (component, position);
     juce::MouseWheelDetails details{};
     details.deltaY = deltaY;
-    component.getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse,
-                                           positionInPeer (component, position), nextTime(), details);
+    component.getPeer()->handleMouseWheel (injectedSourceType, positionInPeer (component, position), nextTime(),
+                                           details);
 }
 
 juce::Point<float> PointerDriver::centreOf (const juce::Component& component)

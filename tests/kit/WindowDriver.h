@@ -27,9 +27,10 @@ private:
     juce::Component& content;
 };
 
-/** Sends mouse events through a component's window, as the desktop would, so the component,
-    its mouse listeners and the framework's click logic all see them. The component must be on
-    a window (see TestWindow). Positions are in the component's own coordinates.
+/** Sends pointer events through a component's window, as the desktop would, so the component,
+    its mouse listeners and the framework's click logic all see them. They come from a pen,
+    which buttons follow by the events' positions rather than by the X server's real pointer.
+    The component must be on a window (see TestWindow). Positions are in its own coordinates.
 */
 class PointerDriver
 {
