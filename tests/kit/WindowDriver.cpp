@@ -2,23 +2,35 @@
 
 #include <gtest/gtest.h>
 
-namespace kittest
-{
 namespace
 {
-    /** The framework judges whether a pen is over a button by its events' positions; for a mouse
+/** The framework judges whether a pen is over a button by its events' positions; for a mouse
     it asks the X server, whose real pointer stays where it is. Unlike touch, a pen does not
     make the desktop count as a touch screen.
 */
-    constexpr auto injectedSourceType = juce::MouseInputSource::InputSourceType::pen;
+constexpr auto injectedSourceType = juce::MouseInputSource::InputSourceType::pen;
 
-    juce::Point<float> positionInPeer (juce::Component& component, juce::Point<float> position)
-    {
-        auto* peer = component.getPeer();
-        return peer->getComponent().getLocalPoint (&component, position);
-    }
+/** The framework drops the very first event of a pen while it sets the pen up, so a
+    process's first injected event goes ahead once to make it.
+*/
+void ensurePenExists (juce::ComponentPeer& peer)
+{
+    for (const auto& source : juce::Desktop::getInstance().getMouseSources())
+        if (source.getType() == injectedSourceType)
+            return;
+    peer.handleMouseEvent (injectedSourceType, {}, {}, juce::MouseInputSource::defaultPressure,
+                           juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+}
+
+juce::Point<float> positionInPeer (juce::Component& component, juce::Point<float> position)
+{
+    auto* peer = component.getPeer();
+    return peer->getComponent().getLocalPoint (&component, position);
+}
 } // namespace
 
+namespace kittest
+{
 TestWindow::TestWindow (juce::Component& contentToShow, int width, int height) : content (contentToShow)
 {
     window.setOpaque (true);
@@ -45,6 +57,7 @@ void PointerDriver::send (juce::Component& component, juce::Point<float> positio
 {
     auto* peer = component.getPeer();
     ASSERT_NE (peer, nullptr) << "the component must be on a window";
+    ensurePenExists (*peer);
     juce::ModifierKeys::currentModifiers = buttons;
     peer->handleMouseEvent (injectedSourceType, positionInPeer (component, position), buttons,
                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
@@ -83,6 +96,7 @@ void PointerDriver::wheel (juce::Component& component, juce::Point<float> positi
     moveTo (component, position);
     juce::MouseWheelDetails details{};
     details.deltaY = deltaY;
+    ensurePenExists (*component.getPeer());
     component.getPeer()->handleMouseWheel (injectedSourceType, positionInPeer (component, position), nextTime(),
                                            details);
 }
