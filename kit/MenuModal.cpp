@@ -1,5 +1,7 @@
 #include "MenuModal.h"
 
+#include "PanelLayout.h"
+
 #include <cmath>
 
 namespace
@@ -316,11 +318,9 @@ void MenuModal::selectCategory (int index)
 //==============================================================================
 void MenuModal::resized()
 {
-    const auto width = getWidth();
-    const auto height = getHeight();
-    const auto w = std::max (0, std::min (panelWidth, width - 2 * outerMargin));
-    const auto h = std::max (0, std::min (panelHeight, height - 2 * outerMargin));
-    panelBounds = { width / 2 - w / 2, height / 2 - h / 2, w, h };
+    panelBounds = centredPanelArea (getWidth(), getHeight(), panelWidth, panelHeight, outerMargin);
+    const auto w = panelBounds.getWidth();
+    const auto h = panelBounds.getHeight();
 
     toolbar.setCornerRounding (0, Theme::getCornerRadius());
     const auto toolbarWidth = std::min (w, Theme::getToolbarThickness());

@@ -1,5 +1,7 @@
 #include "Modal.h"
 
+#include "PanelLayout.h"
+
 namespace
 {
 constexpr float titleFontHeight = 18.0f;
@@ -118,11 +120,9 @@ bool Modal::keyPressed (const juce::KeyPress& key)
 //==============================================================================
 void Modal::resized()
 {
-    const auto width = getWidth();
-    const auto height = getHeight();
-    const auto panelWidth = std::max (0, std::min (dialogWidth, width - 2 * outerMargin));
-    const auto panelHeight = std::max (0, std::min (dialogHeight, height - 2 * outerMargin));
-    panelArea = { width / 2 - panelWidth / 2, height / 2 - panelHeight / 2, panelWidth, panelHeight };
+    panelArea = centredPanelArea (getWidth(), getHeight(), dialogWidth, dialogHeight, outerMargin);
+    const auto panelWidth = panelArea.getWidth();
+    const auto panelHeight = panelArea.getHeight();
 
     // In a cramped panel the title, its gap, the footer and the footer's gap claim their room
     // in that order; the pages get what is left.

@@ -290,12 +290,7 @@ TEST (ThemeSelect, RendersOpenInBothAppearances)
         b.releaseAt (0.0f);
         ASSERT_TRUE (pumpUntil ([&] { return chooser.getSelector().getWheel().getFade() == 1.0f; }));
 
-        juce::Image image (juce::Image::ARGB, b.host.getWidth(), b.host.getHeight(), true);
-        {
-            juce::Graphics g (image);
-            g.fillAll (Theme::getBackgroundColour());
-            b.host.paintEntireComponent (g, true);
-        }
+        const auto image = kittest::renderOnBackground (b.host);
         kittest::saveRenderIfAsked (image, dark ? "themeselect-dark" : "themeselect-light");
         EXPECT_TRUE (b.button.isLit());
     }

@@ -239,12 +239,7 @@ TEST (MenuModal, RendersAnOpenMenuInBothAppearances)
         menu.getList().keyPressed (juce::KeyPress (juce::KeyPress::downKey));
         menu.setVisible (true);
 
-        juce::Image image (juce::Image::ARGB, menu.getWidth(), menu.getHeight(), true);
-        {
-            juce::Graphics g (image);
-            g.fillAll (Theme::getBackgroundColour());
-            menu.paintEntireComponent (g, true);
-        }
+        const auto image = kittest::renderOnBackground (menu);
         kittest::saveRenderIfAsked (image, dark ? "menu-dark" : "menu-light");
 
         // The backdrop dims what lies behind; the panel is the raised surface.

@@ -200,12 +200,7 @@ TEST (NotchDisclosure, RendersInBothAppearances)
         BarOnWindow w;
         w.open();
 
-        juce::Image image (juce::Image::ARGB, w.host.getWidth(), w.host.getHeight(), true);
-        {
-            juce::Graphics g (image);
-            g.fillAll (Theme::getBackgroundColour());
-            w.host.paintEntireComponent (g, true);
-        }
+        const auto image = kittest::renderOnBackground (w.host);
         kittest::saveRenderIfAsked (image, dark ? "disclosure-dark" : "disclosure-light");
 
         // The host is dimmed by the shadow outside the panel.

@@ -1,4 +1,5 @@
 #include "KitTestSupport.h"
+#include "WindowDriver.h"
 #include "kit/NotchToolbar.h"
 
 #include <gtest/gtest.h>
@@ -277,12 +278,7 @@ juce::Image renderToolbars()
     left.setBounds (0, 48, 36, 240);
 
     // Twice the size, so the notches' curves can be seen.
-    juce::Image image (juce::Image::ARGB, window.getWidth() * 2, window.getHeight() * 2, true);
-    juce::Graphics g (image);
-    g.fillAll (Theme::getBackgroundColour());
-    g.addTransform (juce::AffineTransform::scale (2.0f));
-    window.paintEntireComponent (g, true);
-    return image;
+    return kittest::renderOnBackground (window, 2.0f);
 }
 
 TEST (NotchToolbarPainting, RendersToolbarsInBothAppearances)

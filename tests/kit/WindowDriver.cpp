@@ -1,5 +1,7 @@
 #include "WindowDriver.h"
 
+#include "kit/Theme.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -45,6 +47,17 @@ TestWindow::~TestWindow()
 {
     window.removeChildComponent (&content);
     window.removeFromDesktop();
+}
+
+juce::Image renderOnBackground (juce::Component& component, float scale)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float)component.getWidth() * scale),
+                       juce::roundToInt ((float)component.getHeight() * scale), true);
+    juce::Graphics g (image);
+    g.fillAll (Theme::getBackgroundColour());
+    g.addTransform (juce::AffineTransform::scale (scale));
+    component.paintEntireComponent (g, true);
+    return image;
 }
 
 juce::int64 PointerDriver::nextTime()

@@ -27,6 +27,11 @@ private:
     juce::Component& content;
 };
 
+/** The component painted, with its children, over the theme's background, as the app's
+    window would show it; scaled up to look at fine detail.
+*/
+juce::Image renderOnBackground (juce::Component& component, float scale = 1.0f);
+
 /** Sends pointer events through a component's window, as the desktop would, so the component,
     its mouse listeners and the framework's click logic all see them. They come from a pen,
     which buttons follow by the events' positions rather than by the X server's real pointer.
