@@ -2,6 +2,7 @@
 
 #include "DocumentKeys.h"
 #include "DocumentText.h"
+#include "IdIndex.h"
 #include "SiblingOverlap.h"
 #include "document/Geometry.h"
 
@@ -10,8 +11,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <set>
-#include <string_view>
 #include <unordered_map>
 
 namespace quenbarrow
@@ -26,12 +27,6 @@ namespace
     bool isWithin (double value, double lowest, double highest) noexcept
     {
         return value >= lowest && value <= highest;
-    }
-
-    std::string_view bytesOf (const juce::String& text) noexcept
-    {
-        auto* utf8 = text.toRawUTF8();
-        return { utf8, std::strlen (utf8) };
     }
 
     /** The directions of one node's axes, answering whether a new one is parallel or
@@ -69,7 +64,7 @@ namespace
                     }
 
             directions.push_back (direction);
-            insert ((std::uint32_t)directions.size() - 1);
+            insert ((std::uint32_t) directions.size() - 1);
             return true;
         }
 
@@ -81,7 +76,7 @@ namespace
 
         static std::int64_t cellIndex (double coordinate) noexcept
         {
-            return (std::int64_t)std::floor (coordinate / cell);
+            return (std::int64_t) std::floor (coordinate / cell);
         }
 
         static std::uint64_t key (std::int64_t x, std::int64_t y, std::int64_t z) noexcept
@@ -111,38 +106,36 @@ namespace
         const char* readHeader (const juce::var& document)
         {
             auto& k = documentKeys();
-            if (!document.isObject())
+            if (! document.isObject())
                 return messages::unsupported;
 
             juce::String format;
-            if (!getJsonString (document, k.format, format) || format != documentFormat::formatId)
+            if (! getJsonString (document, k.format, format) || format != documentFormat::formatId)
                 return messages::unsupported;
-            if (!getJsonInt32 (document[k.version], version) ||
-                !isWithin (version, documentFormat::oldestReadVersion, documentFormat::writtenVersion))
+            if (! getJsonInt32 (document[k.version], version)
+                || ! isWithin (version, documentFormat::oldestReadVersion, documentFormat::writtenVersion))
                 return messages::unsupported;
-            if (!getJsonString (document, k.root, rootId) || rootId.isEmpty())
+            if (! getJsonString (document, k.root, rootId) || rootId.isEmpty())
                 return messages::unsupported;
 
             auto* nodeArray = document[k.nodes].getArray();
             if (nodeArray == nullptr || nodeArray->isEmpty())
                 return messages::noRoot;
 
-            nodes.reserve ((std::size_t)nodeArray->size());
+            readNodes.reserve ((std::size_t) nodeArray->size());
             for (auto& value : *nodeArray)
             {
                 InflexionNode node;
                 if (auto* failure = readNode (value, node))
                     return failure;
-                nodes.push_back (std::move (node));
+                readNodes.push_back (std::move (node));
             }
             return nullptr;
         }
 
         const char* checkTree()
         {
-            std::sort (nodes.begin(), nodes.end(),
-                       [] (const InflexionNode& a, const InflexionNode& b) { return bytesOf (a.id) < bytesOf (b.id); });
-
+            buildMap();
             if (auto* failure = checkRoot())
                 return failure;
             if (auto* failure = checkAttachmentsAndChildren())
@@ -154,14 +147,15 @@ namespace
             return checkReachabilityAndOverlaps();
         }
 
-        /** Moves the nodes into a map; the validator is spent afterwards. */
+        /** The checked nodes, with the root centred and linked nodes on their axis points;
+            the validator is spent afterwards. */
         NodeMap takeNodes()
         {
-            NodeMap map;
-            for (auto& node : nodes) // ascending ids: each insert appends
-                map.insert (std::move (node));
+            for (std::uint32_t i = 0; i < nodes.size(); ++i)
+                if (std::memcmp (&positions[i], &nodes[i]->position, sizeof (Vec3)) != 0)
+                    map.edit (nodes[i]->id)->position = positions[i];
             nodes.clear();
-            return map;
+            return std::move (map);
         }
 
         const juce::String& root() const noexcept { return rootId; }
@@ -170,7 +164,7 @@ namespace
         static constexpr std::uint32_t none = ~std::uint32_t{ 0 };
 
         //==============================================================================
-        bool useId (const juce::String& id) { return usedIds.insert (bytesOf (id)).second; }
+        bool useId (const juce::String& id) { return usedIds.insert (id, 0); }
 
         const char* readNode (const juce::var& value, InflexionNode& node)
         {
@@ -179,26 +173,26 @@ namespace
             if (object == nullptr)
                 return messages::invalidNode;
 
-            if (!getJsonString (value, k.id, node.id) || node.id.isEmpty() || !useId (node.id) ||
-                !getJsonString (value, k.parent, node.parent) || !getJsonString (value, k.axisId, node.axisId) ||
-                (version >= 3 && !getJsonString (value, k.chiralMirrorId, node.chiralMirrorId)) ||
-                !vec3FromJson (object->getProperty (k.position), node.position) ||
-                !propertiesFromJson (object->getProperty (k.properties), node.properties))
+            if (! getJsonString (value, k.id, node.id) || node.id.isEmpty() || ! useId (node.id)
+                || ! getJsonString (value, k.parent, node.parent) || ! getJsonString (value, k.axisId, node.axisId)
+                || (version >= 3 && ! getJsonString (value, k.chiralMirrorId, node.chiralMirrorId))
+                || ! vec3FromJson (object->getProperty (k.position), node.position)
+                || ! propertiesFromJson (object->getProperty (k.properties), node.properties))
                 return messages::invalidNode;
 
             if (auto* radius = object->getProperties().getVarPointer (k.radius))
-                if (!getJsonFiniteDouble (*radius, node.radius) ||
-                    !isWithin (node.radius, geometry::minimumRadius, geometry::workspaceRadius))
+                if (! getJsonFiniteDouble (*radius, node.radius)
+                    || ! isWithin (node.radius, geometry::minimumRadius, geometry::workspaceRadius))
                     return messages::invalidRadius;
 
             if (version == 1)
             {
                 int step = 0;
-                if (!getJsonInt32 (object->getProperty (k.axisStep), step))
+                if (! getJsonInt32 (object->getProperty (k.axisStep), step))
                     return messages::invalidAxisStep;
                 node.axisPosition = step / documentFormat::legacyStepsPerUnit;
             }
-            else if (!getJsonFiniteDouble (object->getProperty (k.axisPosition), node.axisPosition))
+            else if (! getJsonFiniteDouble (object->getProperty (k.axisPosition), node.axisPosition))
             {
                 return messages::invalidAxisPosition;
             }
@@ -209,21 +203,21 @@ namespace
                 return messages::axesAndChildrenArrays;
 
             AxisDirections directions;
-            node.axes.reserve ((std::size_t)axes->size());
+            node.axes.reserve ((std::size_t) axes->size());
             for (auto& axisValue : *axes)
             {
                 Axis axis;
                 if (auto* failure = readAxis (axisValue, axis))
                     return failure;
-                if (!directions.addIfNotParallel (axis.direction))
+                if (! directions.addIfNotParallel (axis.direction))
                     return messages::parallelAxes;
                 node.axes.push_back (std::move (axis));
             }
 
-            node.children.reserve ((std::size_t)children->size());
+            node.children.reserve ((std::size_t) children->size());
             for (auto& child : *children)
             {
-                if (!child.isString() || child.toString().isEmpty())
+                if (! child.isString() || child.toString().isEmpty())
                     return messages::invalidChildReference;
                 node.children.push_back (child.toString());
             }
@@ -233,14 +227,14 @@ namespace
                 auto* edgeArray = edges->getArray();
                 if (edgeArray == nullptr)
                     return messages::edgesNotArray;
-                node.edges.reserve ((std::size_t)edgeArray->size());
+                node.edges.reserve ((std::size_t) edgeArray->size());
                 for (auto& edgeValue : *edgeArray)
                 {
                     Edge edge;
-                    if (!edgeValue.isObject() || !getJsonString (edgeValue, k.id, edge.id) || edge.id.isEmpty() ||
-                        !useId (edge.id) || !getJsonString (edgeValue, k.from, edge.from) || edge.from.isEmpty() ||
-                        !getJsonString (edgeValue, k.to, edge.to) || edge.to.isEmpty() || edge.from == edge.to ||
-                        !propertiesFromJson (edgeValue[k.properties], edge.properties))
+                    if (! edgeValue.isObject() || ! getJsonString (edgeValue, k.id, edge.id) || edge.id.isEmpty()
+                        || ! useId (edge.id) || ! getJsonString (edgeValue, k.from, edge.from) || edge.from.isEmpty()
+                        || ! getJsonString (edgeValue, k.to, edge.to) || edge.to.isEmpty() || edge.from == edge.to
+                        || ! propertiesFromJson (edgeValue[k.properties], edge.properties))
                         return messages::invalidEdge;
                     node.edges.push_back (std::move (edge));
                 }
@@ -253,13 +247,13 @@ namespace
             auto& k = documentKeys();
             auto* object = value.getDynamicObject();
             Vec3 direction;
-            if (object == nullptr || !getJsonString (value, k.id, axis.id) || axis.id.isEmpty() || !useId (axis.id) ||
-                !vec3FromJson (object->getProperty (k.direction), direction))
+            if (object == nullptr || ! getJsonString (value, k.id, axis.id) || axis.id.isEmpty() || ! useId (axis.id)
+                || ! vec3FromJson (object->getProperty (k.direction), direction))
                 return messages::invalidAxis;
 
             const auto directionLength = length (direction);
-            if (!(std::abs (directionLength - 1.0) <= geometry::tolerance) ||
-                !propertiesFromJson (object->getProperty (k.properties), axis.properties))
+            if (! (std::abs (directionLength - 1.0) <= geometry::tolerance)
+                || ! propertiesFromJson (object->getProperty (k.properties), axis.properties))
                 return messages::invalidAxis;
 
             // A direction already unit to within rounding is kept bit for bit: dividing it by
@@ -274,35 +268,35 @@ namespace
             auto optionalNumber = [&] (const juce::Identifier& key, double& field, double lowest, double highest)
             {
                 auto* present = properties.getVarPointer (key);
-                return present == nullptr ||
-                       (getJsonFiniteDouble (*present, field) && isWithin (field, lowest, highest));
+                return present == nullptr
+                       || (getJsonFiniteDouble (*present, field) && isWithin (field, lowest, highest));
             };
             auto optionalString = [&] (const juce::Identifier& key, juce::String& field)
             {
                 auto* present = properties.getVarPointer (key);
                 if (present == nullptr)
                     return true;
-                if (!present->isString())
+                if (! present->isString())
                     return false;
                 field = present->toString();
                 return true;
             };
 
-            if (!optionalNumber (k.gamut, axis.gamut, 0.0, 1.0))
+            if (! optionalNumber (k.gamut, axis.gamut, 0.0, 1.0))
                 return messages::invalidGamut;
-            if (!optionalNumber (k.warp, axis.warp, -1.0, 1.0))
+            if (! optionalNumber (k.warp, axis.warp, -1.0, 1.0))
                 return messages::invalidWarp;
-            if (!optionalNumber (k.bias, axis.bias, -1.0, 1.0))
+            if (! optionalNumber (k.bias, axis.bias, -1.0, 1.0))
                 return messages::invalidBias;
-            if (!optionalString (k.radiusLabel, axis.radiusLabel))
+            if (! optionalString (k.radiusLabel, axis.radiusLabel))
                 return messages::invalidRadiusLabel;
-            if (!optionalString (k.positiveLabel, axis.positiveLabel))
+            if (! optionalString (k.positiveLabel, axis.positiveLabel))
                 return messages::invalidPositiveLabel;
-            if (!optionalString (k.negativeLabel, axis.negativeLabel))
+            if (! optionalString (k.negativeLabel, axis.negativeLabel))
                 return messages::invalidNegativeLabel;
             if (auto* flag = properties.getVarPointer (k.usePercentage))
             {
-                if (!flag->isBool())
+                if (! flag->isBool())
                     return messages::invalidPercentageFlag;
                 axis.usePercentage = static_cast<bool> (*flag);
             }
@@ -310,61 +304,101 @@ namespace
         }
 
         //==============================================================================
-        std::uint32_t indexOf (const juce::String& id) const noexcept
+        /** Puts the nodes into the map, which orders them by id for the tests that run in
+            that order; from here on a node is known by its place in that order. */
+        void buildMap()
         {
-            const auto key = bytesOf (id);
-            auto found =
-                std::lower_bound (nodes.begin(), nodes.end(), key,
-                                  [] (const InflexionNode& node, std::string_view k) { return bytesOf (node.id) < k; });
-            return found != nodes.end() && bytesOf (found->id) == key ? (std::uint32_t) (found - nodes.begin()) : none;
+            // The map is quickest to fill in ascending order; sorting on the first eight bytes
+            // of each id first keeps most comparisons in cache.
+            std::vector<std::pair<std::uint64_t, std::uint32_t>> keys;
+            keys.reserve (readNodes.size());
+            for (std::uint32_t i = 0; i < readNodes.size(); ++i)
+            {
+                auto* text = readNodes[i].id.toRawUTF8();
+                unsigned char prefix[8] = {};
+                std::memcpy (prefix, text, std::min<std::size_t> (8, std::strlen (text)));
+                std::uint64_t key = 0;
+                for (auto byte : prefix)
+                    key = (key << 8) | byte;
+                keys.emplace_back (key, i);
+            }
+            std::sort (keys.begin(), keys.end(),
+                       [this] (const auto& a, const auto& b)
+                       {
+                           if (a.first != b.first)
+                               return a.first < b.first;
+                           return std::strcmp (readNodes[a.second].id.toRawUTF8(), readNodes[b.second].id.toRawUTF8())
+                                  < 0;
+                       });
+            for (auto& key : keys)
+                map.insert (std::move (readNodes[key.second]));
+            readNodes.clear();
+
+            idIndex = std::make_unique<IdIndex> (map.size());
+            nodes.reserve (map.size());
+            positions.reserve (map.size());
+            for (auto& node : map)
+            {
+                idIndex->add (node.id, (std::uint32_t) nodes.size());
+                nodes.push_back (&node);
+                positions.push_back (node.position);
+            }
         }
+
+        std::uint32_t indexOf (const juce::String& id) const noexcept { return idIndex->find (id); }
 
         const char* checkRoot()
         {
             rootIndex = indexOf (rootId);
             if (rootIndex == none)
                 return messages::invalidRoot;
-            auto& root = nodes[rootIndex];
-            if (root.parent.isNotEmpty() || root.axisId.isNotEmpty() || root.axisPosition != 0.0 ||
-                root.chiralMirrorId.isNotEmpty() || !(length (root.position) < rootCentreTolerance))
+            auto& root = *nodes[rootIndex];
+            if (root.parent.isNotEmpty() || root.axisId.isNotEmpty() || root.axisPosition != 0.0
+                || root.chiralMirrorId.isNotEmpty() || ! (length (root.position) < rootCentreTolerance))
                 return messages::invalidRoot;
-            root.position = {};
+            positions[rootIndex] = {};
             return nullptr;
         }
 
         const char* checkAttachmentsAndChildren()
         {
             referenced.assign (nodes.size(), false);
-            firstChild.assign (nodes.size() + 1, 0);
+            childRanges.assign (nodes.size(), {});
             childIndices.clear();
             std::size_t references = 0;
 
+            // Every node's parent first, so that child references compare positions, not text.
+            parentOf.resize (nodes.size());
+            for (std::uint32_t i = 0; i < nodes.size(); ++i)
+                parentOf[i] = i == rootIndex ? none : indexOf (nodes[i]->parent);
+
             for (std::uint32_t i = 0; i < nodes.size(); ++i)
             {
-                auto& node = nodes[i];
+                auto& node = *nodes[i];
                 if (i != rootIndex)
                 {
-                    const auto parent = indexOf (node.parent);
+                    const auto parent = parentOf[i];
                     Vec3 resolved;
-                    if (parent == none || !nodes[parent].resolveAttachment (node.axisId, resolved, node.axisPosition,
-                                                                            node.radius, node.position))
+                    if (parent == none
+                        || ! nodes[parent]->resolveAttachment (node.axisId, resolved, node.axisPosition, node.radius,
+                                                               node.position))
                         return messages::invalidAttachment;
                     if (version >= 2)
-                        node.position = resolved;
+                        positions[i] = resolved;
                 }
 
-                firstChild[i] = (std::uint32_t)childIndices.size();
+                childRanges[i].first = (std::uint32_t) childIndices.size();
                 for (auto& childId : node.children)
                 {
                     const auto child = indexOf (childId);
-                    if (child == none || child == rootIndex || nodes[child].parent != node.id || referenced[child])
+                    if (child == none || child == rootIndex || parentOf[child] != i || referenced[child])
                         return messages::inconsistentChild;
                     referenced[child] = true;
                     childIndices.push_back (child);
                     ++references;
                 }
+                childRanges[i].second = (std::uint32_t) childIndices.size();
             }
-            firstChild[nodes.size()] = (std::uint32_t)childIndices.size();
 
             if (nodes.size() != references + 1)
                 return messages::notOneParent;
@@ -376,7 +410,7 @@ namespace
             owner's children. */
         bool isChildOf (std::uint32_t index, std::uint32_t owner) const
         {
-            return index != none && index != rootIndex && nodes[index].parent == nodes[owner].id;
+            return index != none && index != rootIndex && parentOf[index] == owner;
         }
 
         const char* checkEdges() const
@@ -384,13 +418,13 @@ namespace
             for (std::uint32_t i = 0; i < nodes.size(); ++i)
             {
                 std::set<std::uint64_t> joined;
-                for (auto& edge : nodes[i].edges)
+                for (auto& edge : nodes[i]->edges)
                 {
                     const auto from = indexOf (edge.from), to = indexOf (edge.to);
-                    if (!isChildOf (from, i) || !isChildOf (to, i))
+                    if (! isChildOf (from, i) || ! isChildOf (to, i))
                         return messages::edgeEndpointsNotChildren;
-                    const auto pair = ((std::uint64_t)std::min (from, to) << 32) | std::max (from, to);
-                    if (!joined.insert (pair).second)
+                    const auto pair = ((std::uint64_t) std::min (from, to) << 32) | std::max (from, to);
+                    if (! joined.insert (pair).second)
                         return messages::duplicateEdge;
                 }
             }
@@ -399,17 +433,18 @@ namespace
 
         const char* checkChiralPairs() const
         {
-            for (auto& node : nodes)
+            for (auto* nodePointer : nodes)
             {
+                auto& node = *nodePointer;
                 if (node.chiralMirrorId.isEmpty())
                     continue;
                 const auto mirrorIndex = indexOf (node.chiralMirrorId);
                 if (mirrorIndex == none)
                     return messages::invalidChiralPair;
-                auto& mirror = nodes[mirrorIndex];
-                if (&mirror == &node || mirror.chiralMirrorId != node.id || mirror.parent != node.parent ||
-                    node.axisId.isEmpty() || mirror.axisId != node.axisId ||
-                    node.axisPosition + mirror.axisPosition != 0.0)
+                auto& mirror = *nodes[mirrorIndex];
+                if (&mirror == &node || mirror.chiralMirrorId != node.id || mirror.parent != node.parent
+                    || node.axisId.isEmpty() || mirror.axisId != node.axisId
+                    || node.axisPosition + mirror.axisPosition != 0.0)
                     return messages::invalidChiralPair;
             }
             return nullptr;
@@ -422,7 +457,7 @@ namespace
             std::vector<std::uint32_t> pending{ rootIndex };
             std::vector<SiblingSphere> spheres;
 
-            while (!pending.empty())
+            while (! pending.empty())
             {
                 const auto index = pending.back();
                 pending.pop_back();
@@ -431,17 +466,17 @@ namespace
                 visited[index] = true;
                 ++visitedCount;
 
+                const auto [first, last] = childRanges[index];
                 spheres.clear();
-                for (auto c = firstChild[index]; c < firstChild[index + 1]; ++c)
+                for (auto c = first; c < last; ++c)
                 {
-                    auto& child = nodes[childIndices[c]];
-                    spheres.push_back ({ child.position, child.radius });
+                    const auto child = childIndices[c];
+                    spheres.push_back ({ positions[child], nodes[child]->radius });
                 }
                 if (anySpheresOverlap (spheres))
                     return messages::overlap;
 
-                pending.insert (pending.end(), childIndices.begin() + firstChild[index],
-                                childIndices.begin() + firstChild[index + 1]);
+                pending.insert (pending.end(), childIndices.begin() + first, childIndices.begin() + last);
             }
 
             if (visitedCount != nodes.size())
@@ -451,32 +486,38 @@ namespace
 
         int version = 0;
         juce::String rootId;
-        std::vector<InflexionNode> nodes;
-        std::set<std::string_view> usedIds; // views into the ids held by nodes being read
+        std::vector<InflexionNode> readNodes; // in file order
+        IdIndex usedIds{ 1024 };              // points into the ids held by the nodes being read
 
+        NodeMap map;
+        std::vector<const InflexionNode*> nodes; // in ascending id order, as in the map
+        std::vector<Vec3> positions;             // as the checks place them
+        std::unique_ptr<IdIndex> idIndex;
         std::uint32_t rootIndex = none;
+        std::vector<std::uint32_t> parentOf;
         std::vector<bool> referenced;
-        std::vector<std::uint32_t> firstChild, childIndices;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> childRanges; // into childIndices
+        std::vector<std::uint32_t> childIndices;
     };
 
     bool readView (const juce::var& value, const NodeMap& nodes, const juce::String& rootId, ViewState& view)
     {
         auto& k = documentKeys();
-        if (!value.isObject() || !getJsonString (value, k.workspace, view.workspace) ||
-            !getJsonString (value, k.anchor, view.anchor))
+        if (! value.isObject() || ! getJsonString (value, k.workspace, view.workspace)
+            || ! getJsonString (value, k.anchor, view.anchor))
             return false;
 
         auto& selection = value[k.selection];
         juce::String kind;
-        if (!selection.isObject() || !getJsonString (selection, k.kind, kind) ||
-            !getJsonString (selection, k.id, view.selection.id))
+        if (! selection.isObject() || ! getJsonString (selection, k.kind, kind)
+            || ! getJsonString (selection, k.id, view.selection.id))
             return false;
 
         auto* pan = value[k.pan].getArray();
-        if (!getJsonFiniteDouble (value[k.yaw], view.yaw) || !getJsonFiniteDouble (value[k.pitch], view.pitch) ||
-            !getJsonFiniteDouble (value[k.zoom], view.zoom) || !vec3FromJson (value[k.pivot], view.pivot) ||
-            pan == nullptr || pan->size() != 2 || !getJsonFiniteDouble (pan->getReference (0), view.panX) ||
-            !getJsonFiniteDouble (pan->getReference (1), view.panY))
+        if (! getJsonFiniteDouble (value[k.yaw], view.yaw) || ! getJsonFiniteDouble (value[k.pitch], view.pitch)
+            || ! getJsonFiniteDouble (value[k.zoom], view.zoom) || ! vec3FromJson (value[k.pivot], view.pivot)
+            || pan == nullptr || pan->size() != 2 || ! getJsonFiniteDouble (pan->getReference (0), view.panX)
+            || ! getJsonFiniteDouble (pan->getReference (1), view.panY))
             return false;
 
         return selectionKindFromText (kind, view.selection.kind) && ViewState::isValid (view, nodes, rootId);
@@ -495,7 +536,7 @@ bool getJsonString (const juce::var& object, const juce::Identifier& key, juce::
     if (dynamicObject == nullptr)
         return false;
     auto* value = dynamicObject->getProperties().getVarPointer (key);
-    if (value == nullptr || !value->isString())
+    if (value == nullptr || ! value->isString())
         return false;
     text = value->toString();
     return true;
@@ -511,9 +552,10 @@ bool getJsonInt32 (const juce::var& value, int& number)
     if (value.isInt64())
     {
         const auto wide = static_cast<juce::int64> (value);
-        if (!isWithin ((double)wide, (double)std::numeric_limits<int>::min(), (double)std::numeric_limits<int>::max()))
+        if (! isWithin ((double) wide, (double) std::numeric_limits<int>::min(),
+                        (double) std::numeric_limits<int>::max()))
             return false;
-        number = (int)wide;
+        number = (int) wide;
         return true;
     }
     return false;
@@ -521,7 +563,7 @@ bool getJsonInt32 (const juce::var& value, int& number)
 
 bool getJsonFiniteDouble (const juce::var& value, double& number)
 {
-    if (!(value.isInt() || value.isInt64() || value.isDouble()))
+    if (! (value.isInt() || value.isInt64() || value.isDouble()))
         return false;
     number = static_cast<double> (value);
     return std::isfinite (number);
@@ -531,9 +573,9 @@ bool vec3FromJson (const juce::var& value, Vec3& v)
 {
     auto* array = value.getArray();
     Vec3 read;
-    if (array == nullptr || array->size() != 3 || !getJsonFiniteDouble (array->getReference (0), read.x) ||
-        !getJsonFiniteDouble (array->getReference (1), read.y) ||
-        !getJsonFiniteDouble (array->getReference (2), read.z))
+    if (array == nullptr || array->size() != 3 || ! getJsonFiniteDouble (array->getReference (0), read.x)
+        || ! getJsonFiniteDouble (array->getReference (1), read.y)
+        || ! getJsonFiniteDouble (array->getReference (2), read.z))
         return false;
     v = read;
     return true;
@@ -544,13 +586,13 @@ bool propertiesFromJson (const juce::var& value, Properties& properties)
     auto& k = documentKeys();
     juce::String colour;
     int style = 0;
-    if (!value.isObject() || !getJsonString (value, k.name, properties.name) ||
-        !getJsonString (value, k.description, properties.description) || !getJsonString (value, k.colour, colour) ||
-        !getJsonInt32 (value[k.style], style) || !isWithin (style, 0, 2) || colour.length() != 8 ||
-        !colour.containsOnly ("0123456789abcdefABCDEF"))
+    if (! value.isObject() || ! getJsonString (value, k.name, properties.name)
+        || ! getJsonString (value, k.description, properties.description) || ! getJsonString (value, k.colour, colour)
+        || ! getJsonInt32 (value[k.style], style) || ! isWithin (style, 0, 2) || colour.length() != 8
+        || ! colour.containsOnly ("0123456789abcdefABCDEF"))
         return false;
     properties.style = style;
-    properties.colour = juce::Colour ((juce::uint32)colour.getHexValue64());
+    properties.colour = juce::Colour ((juce::uint32) colour.getHexValue64());
     return true;
 }
 
@@ -564,10 +606,10 @@ bool ViewState::isValid (const ViewState& view, const NodeMap& nodes, const juce
 
     auto within = [] (double value, double limit) { return std::isfinite (value) && std::abs (value) <= limit; };
 
-    if (!within (view.yaw, largestYaw) || !within (view.pitch, largestPitch) || !std::isfinite (view.zoom) ||
-        !isWithin (view.zoom, smallestZoom, largestZoom) || !isFinite (view.pivot) ||
-        !(length (view.pivot) <= geometry::workspaceRadius) || !within (view.panX, largestPan) ||
-        !within (view.panY, largestPan))
+    if (! within (view.yaw, largestYaw) || ! within (view.pitch, largestPitch) || ! std::isfinite (view.zoom)
+        || ! isWithin (view.zoom, smallestZoom, largestZoom) || ! isFinite (view.pivot)
+        || ! (length (view.pivot) <= geometry::workspaceRadius) || ! within (view.panX, largestPan)
+        || ! within (view.panY, largestPan))
         return false;
 
     auto* workspace = nodes.find (view.workspace);
@@ -587,7 +629,7 @@ bool ViewState::isValid (const ViewState& view, const NodeMap& nodes, const juce
                 return false;
             break;
         case SelectionKind::inflexion:
-            if (view.selection.id != view.workspace && !isWorkspaceChild (view.selection.id))
+            if (view.selection.id != view.workspace && ! isWorkspaceChild (view.selection.id))
                 return false;
             break;
         case SelectionKind::axis:
@@ -602,7 +644,7 @@ bool ViewState::isValid (const ViewState& view, const NodeMap& nodes, const juce
             return false;
     }
 
-    if (view.anchor.isNotEmpty() && !isWorkspaceChild (view.anchor))
+    if (view.anchor.isNotEmpty() && ! isWorkspaceChild (view.anchor))
         return false;
 
     // The workspace must be the tree's root or lie below it.
@@ -618,68 +660,92 @@ bool ViewState::isValid (const ViewState& view, const NodeMap& nodes, const juce
 }
 
 //==============================================================================
+namespace
+{
+    /** The tests from the bytes on; sameText, when not empty, holds the same bytes as a string. */
+    juce::Result readText (const char* bytes, std::size_t size, const juce::String& sameText, DocumentState& state,
+                           std::optional<ViewState>& view);
+} // namespace
+
 juce::Result readInflexionDocument (const juce::File& file, DocumentState& state, std::optional<ViewState>& view)
 {
     juce::FileInputStream in (file);
-    if (!in.openedOk())
+    if (! in.openedOk())
         return failure (messages::couldNotOpen);
 
     const auto size = in.getTotalLength();
-    if (size < 1 || size > (juce::int64)documentFormat::maxBytes)
+    if (size < 1 || size > (juce::int64) documentFormat::maxBytes)
         return failure (messages::emptyOrTooLarge);
 
-    juce::HeapBlock<char> bytes ((size_t)size + 1, true);
-    if (in.read (bytes.get(), (size_t)size) != (int)size)
+    // The bytes go straight into the buffer of the string the JSON parser will read, which
+    // saves copying 64 MiB; JUCE keeps a NUL after them.
+    juce::String text;
+    text.preallocateBytes ((size_t) size);
+    auto* bytes = text.getCharPointer().getAddress();
+    if (in.read (bytes, (size_t) size) != (int) size)
         return failure (messages::incompleteRead);
+    bytes[size] = 0;
 
     char extra = 0;
     if (in.read (&extra, 1) > 0)
         return failure (messages::changedWhileReading);
 
-    return readInflexionBytes (bytes.get(), (std::size_t)size, state, view);
+    return readText (bytes, (std::size_t) size, text, state, view);
 }
 
 juce::Result readInflexionBytes (const char* bytes, std::size_t size, DocumentState& state,
                                  std::optional<ViewState>& view)
 {
-    if (size < 1 || size > documentFormat::maxBytes)
-        return failure (messages::emptyOrTooLarge);
-    if (std::memchr (bytes, 0, size) != nullptr || !isWellFormedUtf8 (bytes, size))
-        return failure (messages::notUtf8);
-
-    const auto scan = scanFlatJson (bytes, size);
-    if (!scan.isFlat)
-        return failure (messages::notFlat);
-
-    juce::var parsed;
-    {
-        auto parseResult = juce::JSON::parse (textForJsonParser (bytes, size, scan), parsed);
-        if (parseResult.failed())
-            return parseResult;
-    }
-
-    DocumentValidator validator;
-    if (auto* failed = validator.readHeader (parsed))
-        return failure (failed);
-    if (auto* failed = validator.checkTree())
-        return failure (failed);
-
-    auto nodes = validator.takeNodes();
-    std::optional<ViewState> fileView;
-    auto& k = documentKeys();
-    if (auto* viewValue = parsed.getDynamicObject()->getProperties().getVarPointer (k.view))
-    {
-        ViewState read;
-        if (!readView (*viewValue, nodes, validator.root(), read))
-            return failure (messages::invalidView);
-        fileView = std::move (read);
-    }
-
-    state.rootId = validator.root();
-    state.nodes = std::move (nodes);
-    state.revision = 0;
-    view = std::move (fileView);
-    return juce::Result::ok();
+    return readText (bytes, size, {}, state, view);
 }
+
+namespace
+{
+    juce::Result readText (const char* bytes, std::size_t size, const juce::String& sameText, DocumentState& state,
+                           std::optional<ViewState>& view)
+    {
+        if (size < 1 || size > documentFormat::maxBytes)
+            return failure (messages::emptyOrTooLarge);
+        if (! isWellFormedUtf8 (bytes, size)) // NUL bytes included
+            return failure (messages::notUtf8);
+
+        const auto scan = scanFlatJson (bytes, size);
+        if (! scan.isFlat)
+            return failure (messages::notFlat);
+
+        juce::var parsed;
+        {
+            auto parseResult = juce::JSON::parse (sameText.isNotEmpty() && scan.numbersToRespell.empty()
+                                                      ? sameText
+                                                      : textForJsonParser (bytes, size, scan),
+                                                  parsed);
+            if (parseResult.failed())
+                return parseResult;
+        }
+
+        DocumentValidator validator;
+        if (auto* failed = validator.readHeader (parsed))
+            return failure (failed);
+        if (auto* failed = validator.checkTree())
+            return failure (failed);
+
+        auto nodes = validator.takeNodes();
+        std::optional<ViewState> fileView;
+        auto& k = documentKeys();
+        if (auto* viewValue = parsed.getDynamicObject()->getProperties().getVarPointer (k.view))
+        {
+            ViewState read;
+            if (! readView (*viewValue, nodes, validator.root(), read))
+                return failure (messages::invalidView);
+            fileView = std::move (read);
+        }
+
+        state.rootId = validator.root();
+        state.nodes = std::move (nodes);
+        state.revision = 0;
+        view = std::move (fileView);
+        return juce::Result::ok();
+    }
+} // namespace
 
 } // namespace quenbarrow

@@ -3,10 +3,15 @@
 #include "DocumentFormat.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quenbarrow
 {
@@ -71,6 +76,25 @@ namespace
         return token;
     }
 
+    /** The position of the next double quote or backslash from i on, or size. */
+    std::size_t skipStringContent (const unsigned char* s, std::size_t i, std::size_t size) noexcept
+    {
+#if defined(__SSE2__)
+        const auto quote = _mm_set1_epi8 ('"'), backslash = _mm_set1_epi8 ('\\');
+        for (; i + 16 <= size; i += 16)
+        {
+            const auto block = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (s + i));
+            const auto hits =
+                _mm_movemask_epi8 (_mm_or_si128 (_mm_cmpeq_epi8 (block, quote), _mm_cmpeq_epi8 (block, backslash)));
+            if (hits != 0)
+                return i + (std::size_t) __builtin_ctz ((unsigned) hits);
+        }
+#endif
+        while (i < size && s[i] != '"' && s[i] != '\\')
+            ++i;
+        return i;
+    }
+
     std::size_t skipZeros (const unsigned char* s, std::size_t begin, std::size_t end) noexcept
     {
         while (begin < end && s[begin] == '0')
@@ -126,7 +150,7 @@ namespace
         }
 
         exponent = std::clamp (exponent, -exponentLimit, exponentLimit);
-        out += (char)digits[0];
+        out += (char) digits[0];
         out += '.';
         if (digits.size() > 1)
             out.append (digits, 1, std::string::npos);
@@ -143,12 +167,13 @@ bool isWellFormedUtf8 (const char* bytes, std::size_t size) noexcept
     std::size_t i = 0;
     while (i < size)
     {
-        // Plain ASCII eight bytes at a time.
+        // Plain ASCII without NUL, eight bytes at a time.
         while (i + 8 <= size)
         {
             std::uint64_t word;
             std::memcpy (&word, s + i, 8);
-            if ((word & 0x8080808080808080ull) != 0)
+            const auto hasZeroByte = (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull;
+            if (((word & 0x8080808080808080ull) | hasZeroByte) != 0)
                 break;
             i += 8;
         }
@@ -156,6 +181,8 @@ bool isWellFormedUtf8 (const char* bytes, std::size_t size) noexcept
             break;
 
         const auto lead = s[i];
+        if (lead == 0)
+            return false;
         if (lead < 0x80)
         {
             ++i;
@@ -203,32 +230,55 @@ FlatJsonScan scanFlatJson (const char* bytes, std::size_t size)
     // longer sequence looks like one, so walking bytes is walking code points.
     auto* s = reinterpret_cast<const unsigned char*> (bytes);
     FlatJsonScan scan;
-    unsigned char open[documentFormat::maxNesting];
-    int depth = 0;
-    bool started = false, closed = false;
 
-    for (std::size_t i = 0; i < size; ++i)
+    // Before the top-level object only whitespace may come, and after it likewise.
+    std::size_t i = 0;
+    while (i < size && isJsonWhitespace (s[i]))
+        ++i;
+    if (i == size || s[i] != '{')
+        return scan;
+
+    // Bytes that need a look between the braces; everything else (letters, commas, colons,
+    // points, whitespace, other code points) is skipped.
+    static const auto matters = []
     {
-        const auto c = s[i];
-        if (isJsonWhitespace (c))
-            continue;
-        if (closed)
-            return scan;
-        if (!started)
+        std::array<bool, 256> table{};
+        for (auto c : "\"{}[]'-0123456789")
+            table[(unsigned char) c] = c != 0;
+        return table;
+    }();
+
+    unsigned char open[documentFormat::maxNesting] = { '{' };
+    int depth = 1;
+
+    for (++i; i < size && depth > 0; ++i)
+    {
+        // Indentation makes up much of a document: skip spaces eight at a time.
+        while (i + 8 <= size)
         {
-            if (c != '{')
-                return scan;
-            open[depth++] = c;
-            started = true;
-            continue;
+            std::uint64_t word;
+            std::memcpy (&word, s + i, 8);
+            if (word != 0x2020202020202020ull)
+                break;
+            i += 8;
         }
+        if (i >= size)
+            break;
+
+        const auto c = s[i];
+        if (! matters[c])
+            continue;
 
         switch (c)
         {
             case '"':
-                for (++i; i < size && s[i] != '"'; ++i)
-                    if (s[i] == '\\')
-                        ++i;
+                for (++i; i < size; ++i)
+                {
+                    i = skipStringContent (s, i, size);
+                    if (i >= size || s[i] == '"')
+                        break;
+                    ++i; // a backslash: the next code point is taken as it is
+                }
                 if (i >= size)
                     return scan; // the string never ends
                 break;
@@ -244,30 +294,33 @@ FlatJsonScan scanFlatJson (const char* bytes, std::size_t size)
             case ']':
                 if (open[depth - 1] != (c == '}' ? '{' : '['))
                     return scan;
-                closed = --depth == 0;
+                --depth;
                 break;
 
             case '\'':
                 return scan;
 
             case '-':
-                if (i + 1 >= size || !isDigit (s[i + 1]))
+                if (i + 1 >= size || ! isDigit (s[i + 1]))
                     return scan;
                 break;
 
-            default:
-                if (isDigit (c))
-                {
-                    const auto token = readNumberToken (s, size, i);
-                    if (overflowsParser (s, token))
-                        scan.numbersToRespell.emplace_back (i, token.end);
-                    i = token.end - 1;
-                }
+            default: // a digit
+            {
+                const auto token = readNumberToken (s, size, i);
+                if (overflowsParser (s, token))
+                    scan.numbersToRespell.emplace_back (i, token.end);
+                i = token.end - 1;
                 break;
+            }
         }
     }
 
-    scan.isFlat = closed;
+    if (depth > 0)
+        return scan; // never closed
+    while (i < size && isJsonWhitespace (s[i]))
+        ++i;
+    scan.isFlat = i == size;
     return scan;
 }
 

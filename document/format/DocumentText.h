@@ -8,8 +8,8 @@
 namespace quenbarrow
 {
 
-/** RFC 3629 UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no stray or
-    missing continuation bytes. */
+/** RFC 3629 UTF-8 without NUL bytes: no overlong forms, no surrogates, nothing above
+    U+10FFFF, no stray or missing continuation bytes. */
 bool isWellFormedUtf8 (const char* bytes, std::size_t size) noexcept;
 
 /** What the flat pre-scan learnt about a document's text. */

@@ -2,6 +2,9 @@
 
 #include "DocumentFormat.h"
 
+#include <string>
+#include <vector>
+
 namespace quenbarrow
 {
 
@@ -16,7 +19,21 @@ juce::var writeInflexionDocument (const DocumentState& state, const juce::String
 juce::var propertiesToJson (const Properties& properties);
 juce::var vec3ToJson (Vec3 v);
 
-/** The document text of a value tree from writeInflexionDocument, as UTF-8 bytes. */
-juce::MemoryBlock renderDocumentText (const juce::var& document);
+/** The text of a document, in pieces to be written one after the other. */
+struct DocumentText
+{
+    std::vector<std::string> pieces;
+
+    std::size_t size() const noexcept;
+    std::string joined() const;
+};
+
+/** The text of writeInflexionDocument's value tree as the JSON writer lays it out, made
+    straight from the records: large documents are written in slices on several threads. */
+DocumentText renderInflexionDocument (const DocumentState& state, const juce::String& treeRootId,
+                                      const std::optional<ViewState>& view);
+
+/** Any value tree in the same layout, as UTF-8 bytes. */
+std::string renderJsonText (const juce::var& value);
 
 } // namespace quenbarrow

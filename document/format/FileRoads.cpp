@@ -31,7 +31,7 @@ namespace
     std::optional<mode_t> permissionsOf (const juce::File& file)
     {
         struct stat info;
-        if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0 || !S_ISREG (info.st_mode))
+        if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
             return std::nullopt;
         return info.st_mode & 07777;
     }
@@ -48,11 +48,11 @@ namespace
         ::close (fd);
     }
 
-    /** Writes the bytes to a temporary file beside the target, flushes them to disk and only
+    /** Writes the text to a temporary file beside the target, flushes them to disk and only
         then renames it over the target, so the target is either left alone or replaced by the
         complete text. There is deliberately no copying fallback when the rename fails (JUCE's
         own replacement copies over the target, which a crash can leave half-written). */
-    juce::Result replaceFileContents (const juce::File& requestedTarget, const juce::MemoryBlock& bytes)
+    juce::Result replaceFileContents (const juce::File& requestedTarget, const DocumentText& text)
     {
         if (requestedTarget == juce::File())
             return juce::Result::fail (saveMessages::noTemporaryFile);
@@ -64,16 +64,17 @@ namespace
         juce::TemporaryFile temporary (target);
         {
             juce::FileOutputStream out (temporary.getFile(), saveBufferSize);
-            if (!out.openedOk())
+            if (! out.openedOk())
                 return juce::Result::fail (saveMessages::noTemporaryFile);
 
             // Before any content goes in, so a private document is never readable by others.
-            if (permissions.has_value() &&
-                ::chmod (temporary.getFile().getFullPathName().toRawUTF8(), *permissions) != 0)
+            if (permissions.has_value()
+                && ::chmod (temporary.getFile().getFullPathName().toRawUTF8(), *permissions) != 0)
                 return juce::Result::fail (saveMessages::noTemporaryFile);
 
-            if (!out.write (bytes.getData(), bytes.getSize()))
-                return juce::Result::fail (saveMessages::writeFailed);
+            for (auto& piece : text.pieces)
+                if (! out.write (piece.data(), piece.size()))
+                    return juce::Result::fail (saveMessages::writeFailed);
 
             out.flush(); // JUCE's flush also syncs the file to disk
             if (out.getStatus().failed())
@@ -92,15 +93,15 @@ namespace
 juce::Result Document::save (const juce::File& target, const juce::String& subtreeId)
 {
     const auto treeRootId = subtreeId.isEmpty() ? content.rootId : subtreeId;
-    if (!content.nodes.contains (treeRootId))
+    if (! content.nodes.contains (treeRootId))
         return juce::Result::fail (saveMessages::noSubtree);
 
     auto view = viewProvider ? std::optional<ViewState> (viewProvider()) : storedView;
-    if (view.has_value() && !ViewState::isValid (*view, content.nodes, treeRootId))
+    if (view.has_value() && ! ViewState::isValid (*view, content.nodes, treeRootId))
         view.reset();
 
-    const auto text = renderDocumentText (writeInflexionDocument (content, treeRootId, view));
-    if (text.getSize() > documentFormat::maxBytes)
+    const auto text = renderInflexionDocument (content, treeRootId, view);
+    if (text.size() > documentFormat::maxBytes)
         return juce::Result::fail (saveMessages::tooLarge);
 
     auto written = replaceFileContents (target, text);
@@ -153,7 +154,7 @@ juce::Result Document::importAt (const juce::File& source, const juce::String& a
         return result;
 
     auto& importedRoot = read.nodes.at (read.rootId);
-    if (!canPlace (axisId, axisPosition, importedRoot.radius, position))
+    if (! canPlace (axisId, axisPosition, importedRoot.radius, position))
         return juce::Result::fail (importRefused);
 
     Vec3 placed;

@@ -1,5 +1,6 @@
 #include "JsonText.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -27,62 +28,11 @@ namespace
         return std::to_chars (w, w + 8, exponent).ptr;
     }
 
-    // The JSON value trees written here are at most a handful of levels deep (the document
-    // format caps nesting), so plain recursion is safe.
-    void writeValue (juce::OutputStream& out, const juce::var& value, int indent)
-    {
-        constexpr int indentStep = 2;
-
-        if (value.isDouble())
-        {
-            char buffer[jsonNumberMaxLength];
-            out.write (buffer, formatJsonDouble (static_cast<double> (value), buffer));
-        }
-        else if (auto* object = value.getDynamicObject())
-        {
-            out << '{' << juce::newLine;
-            auto& properties = object->getProperties();
-            for (int i = 0; i < properties.size(); ++i)
-            {
-                out.writeRepeatedByte (' ', (size_t)(indent + indentStep));
-                juce::JSON::writeToStream (out, properties.getName (i).toString());
-                out << ": ";
-                writeValue (out, properties.getValueAt (i), indent + indentStep);
-                if (i < properties.size() - 1)
-                    out << ',';
-                out << juce::newLine;
-            }
-            out.writeRepeatedByte (' ', (size_t)indent);
-            out << '}';
-        }
-        else if (auto* array = value.getArray())
-        {
-            out << '[';
-            if (!array->isEmpty())
-            {
-                out << juce::newLine;
-                for (int i = 0; i < array->size(); ++i)
-                {
-                    out.writeRepeatedByte (' ', (size_t)(indent + indentStep));
-                    writeValue (out, array->getReference (i), indent + indentStep);
-                    if (i < array->size() - 1)
-                        out << ',';
-                    out << juce::newLine;
-                }
-                out.writeRepeatedByte (' ', (size_t)indent);
-            }
-            out << ']';
-        }
-        else
-        {
-            juce::JSON::writeToStream (out, value);
-        }
-    }
 } // namespace
 
 std::size_t formatJsonDouble (double value, char* buffer) noexcept
 {
-    if (!std::isfinite (value))
+    if (! std::isfinite (value))
     {
         std::memcpy (buffer, "null", 4);
         return 4;
@@ -123,7 +73,7 @@ std::size_t formatJsonDouble (double value, char* buffer) noexcept
             *w++ = '.';
             if (count > integerDigits)
             {
-                std::memcpy (w, digits + integerDigits, (size_t)(count - integerDigits));
+                std::memcpy (w, digits + integerDigits, (size_t) (count - integerDigits));
                 w += count - integerDigits;
             }
             else
@@ -136,7 +86,7 @@ std::size_t formatJsonDouble (double value, char* buffer) noexcept
             *w++ = '0';
             *w++ = '.';
             w = writeZeros (w, zerosAfterPoint);
-            std::memcpy (w, digits, (size_t)count);
+            std::memcpy (w, digits, (size_t) count);
             w += count;
         }
     }
@@ -146,7 +96,7 @@ std::size_t formatJsonDouble (double value, char* buffer) noexcept
         if (count > 1)
         {
             *w++ = '.';
-            std::memcpy (w, digits + 1, (size_t)(count - 1));
+            std::memcpy (w, digits + 1, (size_t) (count - 1));
             w += count - 1;
         }
         w = writeExponent (w, exponent);
@@ -157,7 +107,7 @@ std::size_t formatJsonDouble (double value, char* buffer) noexcept
         *w++ = '0';
         *w++ = '.';
         w = writeZeros (w, parserLowestExponent - 1 - exponent);
-        std::memcpy (w, digits, (size_t)count);
+        std::memcpy (w, digits, (size_t) count);
         w += count;
         w = writeExponent (w, parserLowestExponent);
     }
@@ -165,9 +115,233 @@ std::size_t formatJsonDouble (double value, char* buffer) noexcept
     return (std::size_t) (w - buffer);
 }
 
-void writeJsonText (juce::OutputStream& out, const juce::var& value)
+//==============================================================================
+JsonTextWriter::JsonTextWriter (std::string& destination) : out (&destination), used (destination.size()) {}
+
+JsonTextWriter::JsonTextWriter (std::string& destination, const JsonTextWriter& within, std::size_t elementsBefore)
+    : out (&destination), used (destination.size()), levels (within.levels)
 {
-    writeValue (out, value, 0);
+    levels.back().count = elementsBefore;
+}
+
+JsonTextWriter::~JsonTextWriter()
+{
+    finish();
+}
+
+void JsonTextWriter::finish()
+{
+    out->resize (used);
+}
+
+void JsonTextWriter::writeTo (std::string& destination)
+{
+    finish();
+    out = &destination;
+    used = destination.size();
+}
+
+void JsonTextWriter::appendIndent (std::size_t spaces)
+{
+    static constexpr char blanks[] = "                                                                ";
+    for (; spaces > sizeof (blanks) - 1; spaces -= sizeof (blanks) - 1)
+        append (blanks, sizeof (blanks) - 1);
+    append (blanks, spaces);
+}
+
+void JsonTextWriter::open (bool isObject)
+{
+    startValue();
+    if (isObject)
+        append ("{\r\n");
+    else
+        append ('[');
+    levels.push_back ({ isObject, 0 });
+}
+
+void JsonTextWriter::end()
+{
+    const auto level = levels.back();
+    levels.pop_back();
+    if (level.isObject)
+    {
+        if (level.count > 0)
+            append ("\r\n");
+        appendIndent (2 * levels.size());
+        append ('}');
+    }
+    else
+    {
+        if (level.count > 0)
+        {
+            append ("\r\n");
+            appendIndent (2 * levels.size());
+        }
+        append (']');
+    }
+}
+
+void JsonTextWriter::startLine()
+{
+    auto& level = levels.back();
+    if (level.count > 0)
+        append (",\r\n");
+    else if (! level.isObject)
+        append ("\r\n"); // an object's opening line already ended
+    ++level.count;
+    appendIndent (2 * levels.size());
+}
+
+void JsonTextWriter::startValue()
+{
+    // Array elements start a line of their own; object values follow their key.
+    if (! levels.empty() && ! levels.back().isObject)
+        startLine();
+}
+
+void JsonTextWriter::key (const juce::Identifier& name)
+{
+    startLine();
+    appendString (name.getCharPointer().getAddress());
+    append (": ");
+}
+
+void JsonTextWriter::key (const juce::String& name)
+{
+    startLine();
+    appendString (name.toRawUTF8());
+    append (": ");
+}
+
+void JsonTextWriter::string (const juce::String& text)
+{
+    startValue();
+    appendString (text.toRawUTF8());
+}
+
+void JsonTextWriter::string (const char* text)
+{
+    startValue();
+    appendString (text);
+}
+
+void JsonTextWriter::appendString (const char* text)
+{
+    // Escaped as JUCE escapes: quotes, backslashes and control characters; the rest as UTF-8.
+    static const auto needsEscape = []
+    {
+        std::array<bool, 256> table{};
+        for (int c = 0; c < 0x20; ++c)
+            table[(std::size_t) c] = true;
+        table['"'] = table['\\'] = true;
+        return table;
+    }();
+
+    append ('"');
+    for (;;)
+    {
+        auto* run = text;
+        while (! needsEscape[(unsigned char) *text])
+            ++text;
+        append (run, (std::size_t) (text - run));
+
+        const auto c = (unsigned char) *text++;
+        switch (c)
+        {
+            case 0:
+                append ('"');
+                return;
+            case '"':
+                append ("\\\"");
+                break;
+            case '\\':
+                append ("\\\\");
+                break;
+            case '\b':
+                append ("\\b");
+                break;
+            case '\f':
+                append ("\\f");
+                break;
+            case '\t':
+                append ("\\t");
+                break;
+            case '\r':
+                append ("\\r");
+                break;
+            case '\n':
+                append ("\\n");
+                break;
+            default:
+            {
+                static constexpr char hex[] = "0123456789abcdef";
+                const char escaped[] = { '\\', 'u', '0', '0', hex[c >> 4], hex[c & 15] };
+                append (escaped, sizeof (escaped));
+                break;
+            }
+        }
+    }
+}
+
+void JsonTextWriter::number (double value)
+{
+    startValue();
+    used += formatJsonDouble (value, space (jsonNumberMaxLength));
+}
+
+void JsonTextWriter::integer (juce::int64 value)
+{
+    startValue();
+    auto* start = space (24);
+    used += (std::size_t) (std::to_chars (start, start + 24, value).ptr - start);
+}
+
+void JsonTextWriter::boolean (bool value)
+{
+    startValue();
+    if (value)
+        append ("true");
+    else
+        append ("false");
+}
+
+void JsonTextWriter::null()
+{
+    startValue();
+    append ("null");
+}
+
+//==============================================================================
+void writeJsonText (JsonTextWriter& writer, const juce::var& value)
+{
+    // Value trees written here are a handful of levels deep, so plain recursion is safe.
+    if (value.isDouble())
+        writer.number (static_cast<double> (value));
+    else if (value.isInt() || value.isInt64())
+        writer.integer (static_cast<juce::int64> (value));
+    else if (value.isBool())
+        writer.boolean (static_cast<bool> (value));
+    else if (value.isString())
+        writer.string (value.toString());
+    else if (auto* object = value.getDynamicObject())
+    {
+        writer.beginObject();
+        for (auto& property : object->getProperties())
+        {
+            writer.key (property.name);
+            writeJsonText (writer, property.value);
+        }
+        writer.end();
+    }
+    else if (auto* array = value.getArray())
+    {
+        writer.beginArray();
+        for (auto& element : *array)
+            writeJsonText (writer, element);
+        writer.end();
+    }
+    else
+        writer.null();
 }
 
 } // namespace quenbarrow

@@ -84,8 +84,8 @@ namespace
 
     std::string nested (int extraLevels)
     {
-        return std::string (",\"extra\": ") + std::string ((size_t)extraLevels, '[') +
-               std::string ((size_t)extraLevels, ']');
+        return std::string (",\"extra\": ") + std::string ((size_t) extraLevels, '[')
+               + std::string ((size_t) extraLevels, ']');
     }
 
     /** The fixture's text with more text spliced in before its final closing brace. */
@@ -289,7 +289,7 @@ namespace
                               {
                                   std::string name;
                                   for (auto c : std::string (testInfo.param.name))
-                                      name += std::isalnum ((unsigned char)c) ? c : '_';
+                                      name += std::isalnum ((unsigned char) c) ? c : '_';
                                   return name;
                               });
 
@@ -351,7 +351,7 @@ namespace
                               {
                                   std::string name;
                                   for (auto c : std::string (testInfo.param.name))
-                                      name += std::isalnum ((unsigned char)c) ? c : '_';
+                                      name += std::isalnum ((unsigned char) c) ? c : '_';
                                   return name;
                               });
 } // namespace
@@ -409,7 +409,7 @@ TEST (DocumentReader, AcceptsExactly64MiBAndRefusesOneByteMore)
     nodeJson (document, "root")
         .getProperty ("properties")
         .getDynamicObject()
-        ->setProperty ("description", juce::String::repeatedString ("x", (int)padding));
+        ->setProperty ("description", juce::String::repeatedString ("x", (int) padding));
     text = documentText (document).toStdString();
     ASSERT_EQ (text.size(), documentFormat::maxBytes);
 
@@ -615,7 +615,7 @@ TEST (DocumentReader, FindsParallelAxesAmongMany)
                                 { "properties", plainProperties() } }));
     };
     for (std::size_t i = 0; i < directions.size(); ++i)
-        addAxis (directions[i], (int)i);
+        addAxis (directions[i], (int) i);
     EXPECT_TRUE (readJson (document).wasOk());
 
     addAxis (-directions[3], 1000);

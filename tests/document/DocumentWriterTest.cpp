@@ -63,7 +63,7 @@ TEST (DocumentWriter, WritesKeysInTheirOrder)
 
     EXPECT_EQ (document["format"].toString(), "Quenbarrow.Inflexion");
     EXPECT_TRUE (document["version"].isInt());
-    EXPECT_EQ ((int)document["version"], 3);
+    EXPECT_EQ ((int) document["version"], 3);
     EXPECT_TRUE (root->getProperty ("radius").isDouble());
     EXPECT_TRUE (root->getProperty ("properties")["style"].isInt());
     EXPECT_TRUE (root->getProperty ("axes")[0]["usePercentage"].isBool());
@@ -160,11 +160,11 @@ TEST (DocumentWriter, ExportsALinkedMirroredNodeAsAFreeCentredRoot)
     auto* root = findNodeJson (document, "pair");
     EXPECT_EQ (root->getProperty ("parent").toString(), "");
     EXPECT_EQ (root->getProperty ("axisId").toString(), "");
-    EXPECT_EQ ((double)root->getProperty ("axisPosition"), 0.0);
+    EXPECT_EQ ((double) root->getProperty ("axisPosition"), 0.0);
     EXPECT_EQ (root->getProperty ("chiralMirrorId").toString(), "");
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ ((double)root->getProperty ("position")[i], 0.0);
-    EXPECT_EQ ((double)root->getProperty ("radius"), 0.45);
+        EXPECT_EQ ((double) root->getProperty ("position")[i], 0.0);
+    EXPECT_EQ ((double) root->getProperty ("radius"), 0.45);
 
     DocumentState read;
     std::optional<ViewState> view;
@@ -201,8 +201,8 @@ TEST (DocumentWriter, RewritesVersionOneFilesAsVersionThree)
     EXPECT_EQ (read.nodes.at ("pair").axisPosition, 11 / 11.55);
 
     auto written = writeInflexionDocument (read, read.rootId, std::nullopt);
-    EXPECT_EQ ((int)written["version"], 3);
-    EXPECT_EQ ((double)findNodeJson (written, "pair")->getProperty ("axisPosition"), 11 / 11.55);
+    EXPECT_EQ ((int) written["version"], 3);
+    EXPECT_EQ ((double) findNodeJson (written, "pair")->getProperty ("axisPosition"), 11 / 11.55);
     EXPECT_FALSE (documentText (written).contains ("axisStep"));
 }
 
@@ -219,6 +219,37 @@ TEST (DocumentWriter, KeepsJuceMultiLineLayout)
     auto juceText = juce::JSON::toString (document, false, 17);
     EXPECT_EQ (documentText (document), juceText);
     EXPECT_TRUE (juceText.startsWith ("{\r\n  \"format\": \"Quenbarrow.Inflexion\",\r\n  \"version\": 3,\r\n"));
+}
+
+TEST (DocumentWriter, RendersTheSameTextFromRecordsAsFromTheValueTree)
+{
+    auto fixture = makeFormatFixture();
+    for (auto& [root, view] : { std::pair<juce::String, std::optional<ViewState>>{ "root", makeFixtureView() },
+                                std::pair<juce::String, std::optional<ViewState>>{ "free", std::nullopt } })
+        EXPECT_EQ (renderInflexionDocument (fixture, root, view).joined(),
+                   renderJsonText (writeInflexionDocument (fixture, root, view)))
+            << root;
+
+    // Enough inflexions for the text to be written in slices, with awkward strings.
+    DocumentState large;
+    large.rootId = "root";
+    InflexionNode root;
+    root.id = "root";
+    for (int i = 0; i < 40000; ++i)
+    {
+        InflexionNode child;
+        child.id = "child " + juce::String (i);
+        child.parent = "root";
+        child.radius = 0.01 + i * 1e-7;
+        child.position = { i * 1e-4, -i * 3e-5, 0.1 / (i + 1) };
+        child.properties.name = juce::String::fromUTF8 ("tab\t \"quoted\" \u00e9\u2603 \x01") + juce::String (i);
+        root.children.push_back (child.id);
+        large.nodes.insert (child);
+    }
+    large.nodes.insert (root);
+    const auto text = renderInflexionDocument (large, "root", std::nullopt);
+    EXPECT_GT (text.pieces.size(), 3u);
+    EXPECT_EQ (text.joined(), renderJsonText (writeInflexionDocument (large, "root", std::nullopt)));
 }
 
 //==============================================================================
@@ -268,7 +299,7 @@ TEST (JsonNumberText, ReadsBackEveryDoubleBitForBit)
         std::uint64_t bits = random();
         double value;
         std::memcpy (&value, &bits, sizeof (value));
-        if (!std::isfinite (value))
+        if (! std::isfinite (value))
             continue;
         ASSERT_TRUE (sameBits (throughOurText (value), value)) << std::hexfloat << value;
     }

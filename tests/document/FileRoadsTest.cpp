@@ -55,9 +55,9 @@ namespace
 
         bool operator== (const Everything& o) const
         {
-            return rootId == o.rootId && nodes == o.nodes && revision == o.revision &&
-                   savedRevision == o.savedRevision && workspace == o.workspace && selection == o.selection &&
-                   savedView == o.savedView && file == o.file && undoDepth == o.undoDepth && redoDepth == o.redoDepth;
+            return rootId == o.rootId && nodes == o.nodes && revision == o.revision && savedRevision == o.savedRevision
+                   && workspace == o.workspace && selection == o.selection && savedView == o.savedView && file == o.file
+                   && undoDepth == o.undoDepth && redoDepth == o.redoDepth;
         }
 
         juce::String rootId;
@@ -298,22 +298,22 @@ TEST (FileRoads, SavesUpTo64MiBAndNoMore)
     auto document = fixtureJson();
     auto* description = findNodeJson (document, "root")->getProperty ("properties").getDynamicObject();
     description->setProperty ("description", "");
-    const auto padding = documentFormat::maxBytes - (std::size_t)documentText (document).getNumBytesAsUTF8();
-    description->setProperty ("description", juce::String::repeatedString ("x", (int)padding));
+    const auto padding = documentFormat::maxBytes - (std::size_t) documentText (document).getNumBytesAsUTF8();
+    description->setProperty ("description", juce::String::repeatedString ("x", (int) padding));
     auto source = writeTextToFile (documentText (document));
-    ASSERT_EQ ((std::size_t)source.getSize(), documentFormat::maxBytes);
+    ASSERT_EQ ((std::size_t) source.getSize(), documentFormat::maxBytes);
 
     Document d;
     ASSERT_TRUE (d.open (source).wasOk());
     auto target = source.getSiblingFile ("copy.inflexion");
     ASSERT_TRUE (d.save (target, {}).wasOk());
-    EXPECT_EQ ((std::size_t)target.getSize(), documentFormat::maxBytes);
+    EXPECT_EQ ((std::size_t) target.getSize(), documentFormat::maxBytes);
 
     auto longer = makeFixtureView();
     longer.yaw = 0.25; // "0.25" where the file has "0.5"
     d.viewProvider = [longer] { return longer; };
     EXPECT_EQ (d.save (target, {}).getErrorMessage(), "The document exceeds the 64 MiB file limit.");
-    EXPECT_EQ ((std::size_t)target.getSize(), documentFormat::maxBytes);
+    EXPECT_EQ ((std::size_t) target.getSize(), documentFormat::maxBytes);
     EXPECT_EQ (d.savedView(), makeFixtureView());
     source.getParentDirectory().deleteRecursively();
 }
@@ -325,7 +325,7 @@ TEST (FileRoads, SaveKeepsPermissionsAndWritesThroughSymbolicLinks)
     target.replaceWithText ("old");
     ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), 0600), 0);
     ASSERT_TRUE (fixture.document.save (target, {}).wasOk());
-    EXPECT_EQ (permissionsOf (target), (mode_t)0600);
+    EXPECT_EQ (permissionsOf (target), (mode_t) 0600);
 
     auto link = fixture.fileInFolder ("link.inflexion");
     ASSERT_TRUE (target.createSymbolicLink (link, true));
@@ -333,7 +333,7 @@ TEST (FileRoads, SaveKeepsPermissionsAndWritesThroughSymbolicLinks)
     EXPECT_TRUE (link.isSymbolicLink());
     std::optional<ViewState> view;
     EXPECT_EQ (fixture.readBack (target, view).rootId, "free");
-    EXPECT_EQ (permissionsOf (target), (mode_t)0600);
+    EXPECT_EQ (permissionsOf (target), (mode_t) 0600);
 }
 
 TEST (FileRoads, SavedNumbersSurviveOpeningBitForBit)
@@ -351,7 +351,7 @@ TEST (FileRoads, SavedNumbersSurviveOpeningBitForBit)
     Axis axis;
     axis.id = "axis";
     for (int i = 1; i < 100 && (axis.direction == Vec3{} || length (axis.direction) == 1.0); ++i)
-        normaliseVector (axis.direction, { 1.0, (double)i, 3.0 * i + 1.0 });
+        normaliseVector (axis.direction, { 1.0, (double) i, 3.0 * i + 1.0 });
     ASSERT_NE (length (axis.direction), 1.0) << "premise: a direction whose length rounds away from 1";
 
     DocumentState state;
@@ -434,7 +434,7 @@ TEST (FileRoads, ImportGivesFreshIdsAndTakesOneUndoStep)
     d.undo();
     EXPECT_EQ (d.nodes(), original);
     EXPECT_TRUE (documentIsValid (d));
-    (void)firstRoot;
+    (void) firstRoot;
 }
 
 TEST (FileRoads, ImportOnAnAxisTakesTheAxisPoint)

@@ -122,8 +122,8 @@ juce::DynamicObject* findNodeJson (const juce::var& document, const juce::String
 
 juce::String documentText (const juce::var& document)
 {
-    auto bytes = renderDocumentText (document);
-    return juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int)bytes.getSize());
+    auto bytes = renderJsonText (document);
+    return juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
 }
 
 juce::File writeBytesToFile (const void* data, std::size_t size, const juce::String& name)
@@ -164,15 +164,15 @@ bool sameBits (double a, double b)
         auto* other = b.find (node.id);
         if (other == nullptr || *other != node)
             return ::testing::AssertionFailure() << "node " << node.id << " differs";
-        if (!sameVec (node.position, other->position) || !sameBits (node.radius, other->radius) ||
-            !sameBits (node.axisPosition, other->axisPosition))
+        if (! sameVec (node.position, other->position) || ! sameBits (node.radius, other->radius)
+            || ! sameBits (node.axisPosition, other->axisPosition))
             return ::testing::AssertionFailure() << "node " << node.id << " differs in its bits";
         for (std::size_t i = 0; i < node.axes.size(); ++i)
         {
             auto& p = node.axes[i];
             auto& q = other->axes[i];
-            if (!sameVec (p.direction, q.direction) || !sameBits (p.gamut, q.gamut) || !sameBits (p.warp, q.warp) ||
-                !sameBits (p.bias, q.bias))
+            if (! sameVec (p.direction, q.direction) || ! sameBits (p.gamut, q.gamut) || ! sameBits (p.warp, q.warp)
+                || ! sameBits (p.bias, q.bias))
                 return ::testing::AssertionFailure() << "axis " << p.id << " differs in its bits";
         }
     }

@@ -27,7 +27,7 @@ juce::var fixtureJson (bool withView = true);
 /** The object of the node with this id in a document value tree, or null. */
 juce::DynamicObject* findNodeJson (const juce::var& document, const juce::String& id);
 
-/** The text our writer makes of a value tree. */
+/** The text our writer makes of a value tree (for mutated trees; saving renders records). */
 juce::String documentText (const juce::var& document);
 
 /** A file holding exactly these bytes, in a fresh temporary folder. */
