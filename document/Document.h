@@ -136,6 +136,8 @@ public:
 private:
     void notifyChanged();
     void repairReferences();
+    /** Undo and redo: the top of from becomes the content, the content goes onto to. */
+    void stepThroughHistory (std::vector<DocumentState>& from, std::vector<DocumentState>& to);
     void setIdle() noexcept;
     bool isValidSelection (const Selection& s) const;
     juce::String freshId() const;

@@ -61,26 +61,23 @@ void Document::cancelCoalescing()
 
 void Document::undo()
 {
-    setIdle();
-    if (undoSteps.empty())
-        return;
-
-    redoSteps.push_back (std::move (content));
-    content = std::move (undoSteps.back());
-    undoSteps.pop_back();
-    repairReferences();
-    notifyChanged();
+    stepThroughHistory (undoSteps, redoSteps);
 }
 
 void Document::redo()
 {
+    stepThroughHistory (redoSteps, undoSteps);
+}
+
+void Document::stepThroughHistory (std::vector<DocumentState>& from, std::vector<DocumentState>& to)
+{
     setIdle();
-    if (redoSteps.empty())
+    if (from.empty())
         return;
 
-    undoSteps.push_back (std::move (content));
-    content = std::move (redoSteps.back());
-    redoSteps.pop_back();
+    to.push_back (std::move (content));
+    content = std::move (from.back());
+    from.pop_back();
     repairReferences();
     notifyChanged();
 }
