@@ -51,12 +51,12 @@ namespace
             return taken;
         }
 
-        /** Keeps the larger of the offered and the kept array; the other is freed outside the lock. */
+        /** Keeps the offered array, the latest one, whose size is the likeliest for the next
+            build; the array kept before comes back in `offered`, to be freed outside the lock. */
         void giveBack (std::vector<SceneVertex>& offered)
         {
             const std::lock_guard<std::mutex> guard (lock);
-            if (offered.capacity() > spare.capacity())
-                spare.swap (offered);
+            spare.swap (offered);
         }
 
         static VertexArrayPool& get()
@@ -133,7 +133,7 @@ namespace
             auto runEnd = std::find_if (run + 1, entries.end(),
                                         [high = run->high] (const SortEntry& e) { return e.high != high; });
             // Runs are short but for coincident geometry; an insertion sort keeps equal keys in order.
-            if (runEnd - run > 32)
+            if (runEnd - run > 256)
             {
                 std::stable_sort (run, runEnd,
                                   [&fullKey] (const SortEntry& a, const SortEntry& b)
@@ -163,6 +163,10 @@ MeshBuilder::Storage borrowMeshStorage()
 
 void returnMeshStorage (MeshBuilder::Storage storage)
 {
+    // After a much smaller build, the memory of an earlier large one is given back.
+    const auto used = storage.triangles.size();
+    if (storage.triangles.capacity() > 4 * used + 16384)
+        storage = {};
     scratch().mesh = std::move (storage);
 }
 

@@ -9,7 +9,8 @@
 //   outline of 32 segments, 64 triangles.
 // - a default-size grandchild (2.2 px): sphere of 12 longitudes, 120 triangles; outline 64.
 // So 20 children with 5 grandchildren each: 1348 + 20 x (1504 + 5 x 184) = 49,828 triangles;
-// 200 flat children: 1348 + 200 x 352 = 71,748; 800 flat children: 1348 + 800 x 352 = 282,948.
+// n flat children: 1348 + 352 n, that is 50,628 for 140, 71,748 for 200, 198,468 for 560 and
+// 282,948 for 800 (140 and 560, 200 and 800 are the pairs with four times the triangles).
 
 #include "tests/support/workspace/WorkspaceFixture.h"
 #include "workspace/SceneBuilder.h"
@@ -20,7 +21,8 @@ namespace
 {
 using namespace quenbarrow;
 
-void buildSceneOf (benchmark::State& state, const test::WorkspaceFixture& fixture)
+/** Builds the fixture's scene repeatedly; the triangle count must be what the segment rules give. */
+void buildSceneOf (benchmark::State& state, const test::WorkspaceFixture& fixture, std::size_t expectedTriangles)
 {
     SceneInputs inputs;
     inputs.viewWidth = 1200;
@@ -34,24 +36,30 @@ void buildSceneOf (benchmark::State& state, const test::WorkspaceFixture& fixtur
         triangles = scene->vertices.size() / 3;
         benchmark::DoNotOptimize (scene);
     }
+    if (triangles != expectedTriangles)
+        state.SkipWithError ("the scene's triangle count differs from the segment rules");
     state.counters["triangles"] = (double)triangles;
+    state.counters["rule_triangles"] = (double)expectedTriangles;
     state.counters["triangles_per_s"] =
         benchmark::Counter ((double)triangles, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_SceneNestedTwentyByFive (benchmark::State& state)
 {
-    buildSceneOf (state, test::WorkspaceFixture::nested());
+    buildSceneOf (state, test::WorkspaceFixture::nested(), 1348 + 20 * (1504 + 5 * 184));
 }
 
 void BM_SceneFlatChildren (benchmark::State& state)
 {
-    buildSceneOf (state, test::WorkspaceFixture::flat ((int)state.range (0)));
+    const auto children = (std::size_t)state.range (0);
+    buildSceneOf (state, test::WorkspaceFixture::flat ((int)children), 1348 + children * 352);
 }
 
 BENCHMARK (BM_SceneNestedTwentyByFive)->Unit (benchmark::kMillisecond)->Repetitions (9)->ReportAggregatesOnly (true);
 BENCHMARK (BM_SceneFlatChildren)
+    ->Arg (140)
     ->Arg (200)
+    ->Arg (560)
     ->Arg (800)
     ->Unit (benchmark::kMillisecond)
     ->Repetitions (9)

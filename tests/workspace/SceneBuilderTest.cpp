@@ -164,6 +164,7 @@ namespace
     {
         const auto fixture = test::WorkspaceFixture::nested();
         ASSERT_TRUE (test::contentIsValid (fixture.state));
+        ASSERT_TRUE (test::contentIsValid (test::WorkspaceFixture::flat (800).state)) << "the benchmark's largest";
         SceneInputs inputs;
         inputs.viewWidth = 1200;
         inputs.viewHeight = 800;
@@ -487,6 +488,36 @@ namespace
         EXPECT_EQ (l[6].text, "Edge");
         EXPECT_NEAR (l[6].x, 450 + 3 * pixelsPerUnit, 1e-3);
         EXPECT_NEAR (l[6].y, 450 + 10, 1e-3);
+    }
+} // namespace
+} // namespace quenbarrow
+
+namespace quenbarrow
+{
+namespace
+{
+    TEST (SceneFromDocument, ShowsTheEnteredWorkspaceOfALiveDocument)
+    {
+        Document document;
+        ASSERT_TRUE (document.createAxis ({ 1, 0, 0 }).isNotEmpty());
+        const auto child = document.createInflexion ({}, 0.0, { 0, 4, 0 });
+        ASSERT_TRUE (child.isNotEmpty());
+
+        auto inputs = straightOnInputs();
+        inputs.axisLabels = true;
+        auto scene = buildScene (WorkspaceContents (document), inputs);
+        EXPECT_GT (countTriangles (*scene, [] (const SceneVertex& v) { return v.material == SceneMaterial::glass; }),
+                   0u);
+        EXPECT_EQ (scene->labels.size(), 3u);
+
+        // Inside the empty child: its frame alone, and the camera's pick finds nothing.
+        ASSERT_TRUE (document.enter (child));
+        scene = buildScene (WorkspaceContents (document), inputs);
+        EXPECT_TRUE (scene->labels.empty());
+        EXPECT_EQ (scene->vertices.size(), 4u * 2u * 179u * 3u);
+        EXPECT_TRUE (
+            pickInflexion (CameraView (inputs.camera, 900, 900), WorkspaceContents (document), { 450.0, 450.0 })
+                .isEmpty());
     }
 } // namespace
 } // namespace quenbarrow
