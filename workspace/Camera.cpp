@@ -57,8 +57,8 @@ namespace
     void movePivotKeepingPicture (Camera& camera, double scale, const CameraBasis& basis, Vec3 newPivot) noexcept
     {
         const auto delta = newPivot - camera.pivot;
-        camera.panX += scale * dot (basis.right, delta);
-        camera.panY -= scale * dot (basis.up, delta);
+        camera.panX += scale * dot (basis.cameraRight, delta);
+        camera.panY -= scale * dot (basis.cameraUp, delta);
     }
 } // namespace
 
@@ -98,32 +98,33 @@ CameraView::CameraView (const Camera& cam, int width, int height) noexcept
 juce::Point<double> CameraView::worldToScreen (Vec3 p) const noexcept
 {
     const auto d = p - camera.pivot;
-    return { viewWidth * 0.5 + camera.panX + scale * dot (basis.right, d),
-             viewHeight * 0.5 + camera.panY - scale * dot (basis.up, d) };
+    return { viewWidth * 0.5 + camera.panX + scale * dot (basis.cameraRight, d),
+             viewHeight * 0.5 + camera.panY - scale * dot (basis.cameraUp, d) };
 }
 
 PointerRay CameraView::pointerRay (juce::Point<double> point) const noexcept
 {
     const auto a = (point.x - viewWidth * 0.5 - camera.panX) / scale;
     const auto b = (viewHeight * 0.5 + camera.panY - point.y) / scale;
-    return { camera.pivot + a * basis.right + b * basis.up + rayStandOff * basis.forward, -basis.forward };
+    return { camera.pivot + a * basis.cameraRight + b * basis.cameraUp + rayStandOff * basis.cameraForward,
+             -basis.cameraForward };
 }
 
 SliceFrame CameraView::axisSlice (Vec3 direction) const noexcept
 {
-    auto normal = basis.forward;
+    auto normal = basis.cameraForward;
     if (length (direction) > shortestDirection)
     {
         const auto n = normalisedOrZero (direction);
-        auto facing = basis.forward - dot (basis.forward, n) * n;
+        auto facing = basis.cameraForward - dot (basis.cameraForward, n) * n;
         if (length (facing) < 1e-7)
-            facing = basis.up - dot (basis.up, n) * n;
+            facing = basis.cameraUp - dot (basis.cameraUp, n) * n;
         normal = normalisedOrZero (facing);
     }
 
-    auto u = basis.right - dot (basis.right, normal) * normal;
+    auto u = basis.cameraRight - dot (basis.cameraRight, normal) * normal;
     if (length (u) < 1e-7)
-        u = basis.up - dot (basis.up, normal) * normal;
+        u = basis.cameraUp - dot (basis.cameraUp, normal) * normal;
     u = normalisedOrZero (u);
     return { u, normalisedOrZero (cross (normal, u)), normal };
 }
@@ -131,13 +132,13 @@ SliceFrame CameraView::axisSlice (Vec3 direction) const noexcept
 std::optional<Vec3> CameraView::intersectSlice (const SliceFrame& frame, juce::Point<double> point,
                                                 double offset) const noexcept
 {
-    const auto r = dot (frame.normal, basis.forward);
+    const auto r = dot (frame.normal, basis.cameraForward);
     if (!(std::abs (r) >= 0.05))
         return std::nullopt; // edge-on
 
     const auto origin = pointerRay (point).origin;
     const auto t = (dot (frame.normal, origin) - offset) / r;
-    const auto hit = origin - t * basis.forward;
+    const auto hit = origin - t * basis.cameraForward;
     if (!isFinite (hit))
         return std::nullopt;
     return hit;
@@ -221,7 +222,7 @@ void anchorPivotOnSelection (Camera& camera, int viewWidth, int viewHeight, cons
 juce::String pickInflexion (const CameraView& view, const WorkspaceContents& contents, juce::Point<double> point)
 {
     const auto origin = view.pointerRay (point).origin;
-    const auto& forward = view.basis.forward;
+    const auto& forward = view.basis.cameraForward;
 
     juce::String picked;
     auto best = std::numeric_limits<double>::max();
@@ -274,7 +275,7 @@ AxisPick pickAxis (const CameraView& view, const InflexionNode& workspace, juce:
         }
 
         const auto distanceSquared = lengthSquared2d (point - (a + ab * parameter));
-        if (nearest.offer (distanceSquared, dot (view.basis.forward, coordinate * d)))
+        if (nearest.offer (distanceSquared, dot (view.basis.cameraForward, coordinate * d)))
             picked = { &axis, coordinate };
     }
     return picked;
@@ -298,7 +299,7 @@ const Edge* pickEdge (const CameraView& view, const WorkspaceContents& contents,
             ftSquared < 1.0 ? 0.5 : juce::jlimit (0.0, 1.0, (point - f).getDotProduct (ft) / ftSquared);
 
         const auto distanceSquared = lengthSquared2d (point - (f + ft * parameter));
-        const auto depth = dot (view.basis.forward, from->position + parameter * (to->position - from->position));
+        const auto depth = dot (view.basis.cameraForward, from->position + parameter * (to->position - from->position));
         if (nearest.offer (distanceSquared, depth))
             picked = &edge;
     }

@@ -36,7 +36,7 @@ double cameraScale (double zoom, int viewWidth, int viewHeight) noexcept;
 /** The camera's right, up and forward directions; forward points from the pivot toward the viewer. */
 struct CameraBasis
 {
-    Vec3 right, up, forward;
+    Vec3 cameraRight, cameraUp, cameraForward;
 
     static CameraBasis fromAngles (double yaw, double pitch) noexcept;
 };
@@ -88,13 +88,14 @@ struct CameraView
     Vec3 toView (Vec3 p) const noexcept
     {
         const auto d = p - camera.pivot;
-        return { dot (basis.right, d) + panXUnits, dot (basis.up, d) - panYUnits, dot (basis.forward, d) };
+        return { dot (basis.cameraRight, d) + panXUnits, dot (basis.cameraUp, d) - panYUnits,
+                 dot (basis.cameraForward, d) };
     }
 
     /** A direction in view space. */
     Vec3 rotateToView (Vec3 n) const noexcept
     {
-        return { dot (basis.right, n), dot (basis.up, n), dot (basis.forward, n) };
+        return { dot (basis.cameraRight, n), dot (basis.cameraUp, n), dot (basis.cameraForward, n) };
     }
 
 private:

@@ -273,8 +273,8 @@ void MeshBuilder::addAxis (juce::Colour colour, int lineStyle, double radius, do
     }
 
     const auto& basis = view.basis;
-    const auto across = cross (v, basis.forward);
-    const auto side = length (across) <= 1e-10 ? basis.right : across * (1.0 / length (across));
+    const auto across = cross (v, basis.cameraForward);
+    const auto side = length (across) <= 1e-10 ? basis.cameraRight : across * (1.0 / length (across));
     for (const auto& [sign, reach] : { std::pair{ -1.0, negative }, std::pair{ 1.0, positive } })
     {
         if (!(reach > negligibleLength))

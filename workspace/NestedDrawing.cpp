@@ -148,8 +148,8 @@ namespace
             auto outline = frameColour.withAlpha (0.28f);
             if (isSelected (SelectionKind::inflexion, entry.node->id))
                 outline = outline.interpolatedWith (accent.withAlpha (0.65f), emphasis);
-            builder.addRing (fade (outline, strength), entry.radius, thinLineWidth, entry.centre, view.basis.right,
-                             view.basis.up);
+            builder.addRing (fade (outline, strength), entry.radius, thinLineWidth, entry.centre,
+                             view.basis.cameraRight, view.basis.cameraUp);
         }
 
         /** An inflexion seen from outside, in its style, with its outline. */
@@ -175,8 +175,8 @@ namespace
             {
                 outline = outline.interpolatedWith (accent.withAlpha (0.6f), emphasis);
             }
-            builder.addRing (fade (outline, strength), entry.radius, width, entry.centre, view.basis.right,
-                             view.basis.up);
+            builder.addRing (fade (outline, strength), entry.radius, width, entry.centre, view.basis.cameraRight,
+                             view.basis.cameraUp);
 
             if (styleIndex == 1)
                 addWorldCircles (fade (colour, 0.2 * strength), entry);

@@ -149,8 +149,8 @@ namespace
                 dragMode == DragMode::pan || dragMode == DragMode::zoom)
                 return;
 
-            const auto& right = view.basis.right;
-            const auto& up = view.basis.up;
+            const auto& right = view.basis.cameraRight;
+            const auto& up = view.basis.cameraUp;
             const auto& ghost = inputs.ghost;
 
             if (inputs.tool == Tool::inflexion && ghost.valid)
@@ -200,8 +200,10 @@ namespace
             const auto colour = withAlphaOf (accent, 0.55 * weight);
             const auto d = 3.0 / view.scale;
             const auto& pivot = frame.pivot;
-            builder.addLineSegment (colour, thinLineWidth, pivot - d * view.basis.right, pivot + d * view.basis.right);
-            builder.addLineSegment (colour, thinLineWidth, pivot - d * view.basis.up, pivot + d * view.basis.up);
+            builder.addLineSegment (colour, thinLineWidth, pivot - d * view.basis.cameraRight,
+                                    pivot + d * view.basis.cameraRight);
+            builder.addLineSegment (colour, thinLineWidth, pivot - d * view.basis.cameraUp,
+                                    pivot + d * view.basis.cameraUp);
         }
 
         void addLabels (std::vector<SceneLabel>& labels) const

@@ -36,16 +36,16 @@ namespace
     //==============================================================================
     TEST (CameraBasis, MatchesKnownAnglesAndStaysRightHandedAndOrthonormal)
     {
-        expectNear (CameraBasis::fromAngles (0.0, 0.0).right, { 1, 0, 0 });
-        expectNear (CameraBasis::fromAngles (0.0, 0.0).up, { 0, 1, 0 });
-        expectNear (CameraBasis::fromAngles (0.0, 0.0).forward, { 0, 0, 1 });
+        expectNear (CameraBasis::fromAngles (0.0, 0.0).cameraRight, { 1, 0, 0 });
+        expectNear (CameraBasis::fromAngles (0.0, 0.0).cameraUp, { 0, 1, 0 });
+        expectNear (CameraBasis::fromAngles (0.0, 0.0).cameraForward, { 0, 0, 1 });
 
         const auto quarter = CameraBasis::fromAngles (halfPi, 0.0);
-        expectNear (quarter.right, { 0, 0, -1 });
-        expectNear (quarter.forward, { 1, 0, 0 });
+        expectNear (quarter.cameraRight, { 0, 0, -1 });
+        expectNear (quarter.cameraForward, { 1, 0, 0 });
 
         const auto looking = CameraBasis::fromAngles (0.0, 0.5);
-        expectNear (looking.forward, { 0, std::sin (0.5), std::cos (0.5) });
+        expectNear (looking.cameraForward, { 0, std::sin (0.5), std::cos (0.5) });
 
         for (auto [yaw, pitch] :
              { std::pair{ 0.55, 0.35 }, std::pair{ -3.0, cameraLimits::maxPitch },
@@ -53,11 +53,11 @@ namespace
         {
             SCOPED_TRACE (juce::String (yaw) + " " + juce::String (pitch));
             const auto b = CameraBasis::fromAngles (yaw, pitch);
-            EXPECT_NEAR (length (b.right), 1.0, 1e-12);
-            EXPECT_NEAR (length (b.up), 1.0, 1e-12);
-            EXPECT_NEAR (dot (b.right, b.up), 0.0, 1e-12);
-            EXPECT_NEAR (dot (b.up, b.forward), 0.0, 1e-12);
-            expectNear (cross (b.right, b.up), b.forward);
+            EXPECT_NEAR (length (b.cameraRight), 1.0, 1e-12);
+            EXPECT_NEAR (length (b.cameraUp), 1.0, 1e-12);
+            EXPECT_NEAR (dot (b.cameraRight, b.cameraUp), 0.0, 1e-12);
+            EXPECT_NEAR (dot (b.cameraUp, b.cameraForward), 0.0, 1e-12);
+            expectNear (cross (b.cameraRight, b.cameraUp), b.cameraForward);
         }
     }
 
@@ -100,8 +100,8 @@ namespace
             {
                 const auto ray = view.pointerRay (view.worldToScreen (p));
                 EXPECT_NEAR (distanceFromRay (ray, p), 0.0, 1e-9 * (1.0 + length (p - camera.pivot)));
-                expectNear (ray.direction, -view.basis.forward);
-                EXPECT_NEAR (dot (ray.origin - camera.pivot, view.basis.forward), 48.0, 1e-9);
+                expectNear (ray.direction, -view.basis.cameraForward);
+                EXPECT_NEAR (dot (ray.origin - camera.pivot, view.basis.cameraForward), 48.0, 1e-9);
             }
         }
     }
@@ -114,7 +114,7 @@ namespace
         auto hit = view.intersectSlice (view.axisSlice ({}), point, 0.0);
         ASSERT_TRUE (hit.has_value());
         EXPECT_NEAR (view.worldToScreen (*hit).getDistanceFrom (point), 0.0, 1e-9);
-        EXPECT_NEAR (dot (*hit, view.basis.forward), 0.0, 1e-9);
+        EXPECT_NEAR (dot (*hit, view.basis.cameraForward), 0.0, 1e-9);
 
         // A slice whose normal lies in the screen plane is seen edge-on.
         const auto edgeOn = CameraView (lookingAlongZ(), 640, 480);
@@ -129,7 +129,7 @@ namespace
     TEST (CameraView, AxisSliceContainsTheDirectionAndFacesTheViewer)
     {
         const CameraView view (Camera{}, 640, 480);
-        for (auto direction : { Vec3{ 1, 0, 0 }, Vec3{ 0, 2, 0 }, Vec3{ 0.3, -0.2, 0.9 }, view.basis.forward })
+        for (auto direction : { Vec3{ 1, 0, 0 }, Vec3{ 0, 2, 0 }, Vec3{ 0.3, -0.2, 0.9 }, view.basis.cameraForward })
         {
             const auto slice = view.axisSlice (direction);
             const auto d = normalisedOrZero (direction);
@@ -139,9 +139,9 @@ namespace
             expectNear (cross (slice.normal, slice.u), slice.v, 1e-9);
         }
         // Seen end-on, the slice turns to face up instead.
-        const auto endOn = view.axisSlice (view.basis.forward);
-        EXPECT_NEAR (std::abs (dot (endOn.normal, view.basis.up)), 1.0, 1e-9);
-        expectNear (view.axisSlice ({}).normal, view.basis.forward);
+        const auto endOn = view.axisSlice (view.basis.cameraForward);
+        EXPECT_NEAR (std::abs (dot (endOn.normal, view.basis.cameraUp)), 1.0, 1e-9);
+        expectNear (view.axisSlice ({}).normal, view.basis.cameraForward);
     }
 
     //==============================================================================
