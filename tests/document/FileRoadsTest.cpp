@@ -350,9 +350,10 @@ TEST (FileRoads, SavedNumbersSurviveOpeningBitForBit)
 
     Axis axis;
     axis.id = "axis";
-    for (int i = 1; i < 100 && (axis.direction == Vec3{} || length (axis.direction) == 1.0); ++i)
+    for (int i = 1; i < 1000 && ! (length (axis.direction) > 1.0); ++i)
         normaliseVector (axis.direction, { 1.0, (double) i, 3.0 * i + 1.0 });
-    ASSERT_NE (length (axis.direction), 1.0) << "premise: a direction whose length rounds away from 1";
+    ASSERT_NE (axis.direction * (1.0 / length (axis.direction)), axis.direction)
+        << "premise: a unit direction that dividing by its rounded length would move";
 
     DocumentState state;
     state.rootId = "root";
