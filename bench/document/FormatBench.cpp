@@ -171,6 +171,13 @@ namespace
         return file;
     }
 
+    juce::MemoryBlock largeDocumentBytes()
+    {
+        juce::MemoryBlock bytes;
+        largeDocumentFile().loadFileAsData (bytes);
+        return bytes;
+    }
+
     /** A root with 50,000 children; with oneLarge, one child of radius 5 and the rest tiny. */
     const juce::File& wideWorkspaceFile (bool oneLarge)
     {
@@ -252,8 +259,7 @@ namespace
 
     void BM_WriteWithFsyncOf64MiB (benchmark::State& state)
     {
-        juce::MemoryBlock bytes;
-        largeDocumentFile().loadFileAsData (bytes);
+        const auto bytes = largeDocumentBytes();
         const auto target = benchFolder().getChildFile ("plain.inflexion");
         for (auto _ : state)
         {
@@ -301,8 +307,7 @@ namespace
 
     void BM_ScanOf64MiB (benchmark::State& state)
     {
-        juce::MemoryBlock bytes;
-        largeDocumentFile().loadFileAsData (bytes);
+        const auto bytes = largeDocumentBytes();
         for (auto _ : state)
         {
             auto scan = scanFlatJson ((const char*) bytes.getData(), bytes.getSize());
@@ -312,8 +317,7 @@ namespace
     BENCHMARK (BM_ScanOf64MiB)->Unit (benchmark::kMillisecond)->Iterations (3);
     void BM_Utf8Of64MiB (benchmark::State& state)
     {
-        juce::MemoryBlock bytes;
-        largeDocumentFile().loadFileAsData (bytes);
+        const auto bytes = largeDocumentBytes();
         for (auto _ : state)
         {
             auto ok = isWellFormedUtf8 ((const char*) bytes.getData(), bytes.getSize());

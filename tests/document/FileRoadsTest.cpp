@@ -29,6 +29,13 @@ namespace
 
         juce::File fileInFolder (const juce::String& name) const { return folder.getChildFile (name); }
 
+        /** Imports the fixture into itself, leaving the document modified with an undo step. */
+        void importOnce()
+        {
+            auto result = document.importAt (source, {}, 0.0, { 6.0, 6.0, 0.0 });
+            ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+        }
+
         /** The fixture's file, read back. */
         DocumentState readBack (const juce::File& file, std::optional<ViewState>& view) const
         {
@@ -134,7 +141,7 @@ TEST (FileRoads, AFailedOpenLeavesDocumentHistoryAndFileAlone)
 {
     OpenedFixture fixture;
     auto& d = fixture.document;
-    ASSERT_TRUE (d.importAt (fixture.source, {}, 0.0, { 6.0, 6.0, 0.0 }).wasOk());
+    fixture.importOnce();
     const Everything before (d);
     const auto notifications = fixture.notifications;
 
@@ -155,7 +162,7 @@ TEST (FileRoads, WholeSaveMakesTheTargetTheDocumentsFile)
 {
     OpenedFixture fixture;
     auto& d = fixture.document;
-    ASSERT_TRUE (d.importAt (fixture.source, {}, 0.0, { 6.0, 6.0, 0.0 }).wasOk());
+    fixture.importOnce();
     ASSERT_TRUE (d.isModified());
     const auto notifications = fixture.notifications;
 
@@ -179,7 +186,7 @@ TEST (FileRoads, ExportLeavesTheDocumentAsItWas)
 {
     OpenedFixture fixture;
     auto& d = fixture.document;
-    ASSERT_TRUE (d.importAt (fixture.source, {}, 0.0, { 6.0, 6.0, 0.0 }).wasOk());
+    fixture.importOnce();
     const Everything before (d);
     const auto notifications = fixture.notifications;
 
