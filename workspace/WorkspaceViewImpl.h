@@ -1,0 +1,367 @@
+#pragma once
+
+#include "GhostPlacement.h"
+#include "SceneBuilder.h"
+#include "SceneRenderer.h"
+#include "ViewModes.h"
+#include "WorkspaceView.h"
+
+#include "kit/Theme.h"
+
+#include <juce_opengl/juce_opengl.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace quenbarrow
+{
+
+/** A camera as a workspace remembers it between visits; the same fields as the live camera. */
+using CameraState = Camera;
+
+/** One leg of a travel, between a workspace and one of its children, in the outer workspace's
+    coordinates. */
+struct TravelSegment
+{
+    juce::String workspaceId;
+    juce::String travelFocusId;
+    /** The inner workspace's centre, that is its position in the outer one. */
+    Vec3 focusCentre;
+    CameraState from, to;
+    /** How far into the inner workspace the view is: 0 shows the outer, 1 the inner. */
+    double blendFrom = 0.0, blendTo = 0.0;
+    /** Inner radius / 12: the inner workspace's scale inside the outer one. */
+    double depthBase = 1.0;
+};
+
+/** A running travel between depths. */
+struct TravelState
+{
+    std::vector<TravelSegment> segments;
+    double startMs = 0.0;
+    /** Highlight strength at the start. */
+    double emphasis = 1.0;
+    /** The selection and hovered inflexion when the travel started; the Scene fades them out. */
+    Selection selection;
+    juce::String hoverInflexionId;
+};
+
+/** The phases of a hover callout. */
+namespace HoverPhase
+{
+    enum : int
+    {
+        waiting = 0,
+        drawingOn = 1,
+        labelFadingIn = 2,
+        shown = 3,
+        drawingOff = 4
+    };
+} // namespace HoverPhase
+
+/** The animation of one inflexion's hover callout. Times in milliseconds. */
+struct HoverAnimation
+{
+    juce::String id;
+    int phase = HoverPhase::waiting;
+    /** Not faded by hover changes: the callout shown after opening a document. */
+    bool pinned = false;
+    /** The callout goes to the right of its inflexion. */
+    bool leftSide = false;
+    double phaseStart = 0.0;
+    /** Drawn part of the ring, fractions of a turn. */
+    double tail = 0.0, head = 0.0;
+    /** Growth of the leader line and appearance of the box, 0 to 1. */
+    double label = 0.0;
+    double tailFrom = 0.0, headFrom = 0.0, labelFrom = 0.0;
+};
+
+/** A touch in progress, in arrival order. */
+struct TouchPoint
+{
+    int sourceIndex = 0;
+    juce::Point<float> position;
+};
+
+/** The state of the pointer press in progress. */
+struct PressState
+{
+    juce::Point<float> pressPosition, lastDragPosition, referencePosition;
+    int toolAtPress = Tool::interact;
+    /** The pointer went more than 3 px from the press position. */
+    bool moved = false;
+    bool pressActive = false;
+    bool swallowPress = false;
+    /** The inflexion or axis being moved, resized or turned. */
+    juce::String dragTargetId;
+    /** The gesture's refusal or guidance sentence; the tool hint shows it. */
+    juce::String gestureMessage;
+    juce::String pressedCalloutId;
+    /** The start direction for an axis turn. */
+    Vec3 startPosition;
+    double startRadius = 0.0;
+    double startAxisPosition = 0.0;
+    /** Where the press met the slice; the unit direction of that point for an axis turn. */
+    Vec3 grabPoint;
+    SliceFrame slice;
+    /** The screen vector that changes the axis position by 1. */
+    juce::Point<double> positionStep;
+    bool resizing = false;
+    bool moveAllowed = false;
+    /** -1 none, else the frame direction a free move is locked to. */
+    int axisLock = -1;
+    int heldLockKey = 0;
+    bool editedInGesture = false;
+};
+
+/** The Style Painter's loaded style. */
+struct Brush
+{
+    bool loaded = false;
+    juce::Colour colour{ defaultElementColour };
+    int style = 0;
+};
+
+/** The brush drawn as the cursor of link modes and the Style Painter: 24 x 24, hot spot (3, 21). */
+juce::Image drawBrushCursorImage();
+
+/** True when the points are closer than the tolerance. */
+inline bool withinDistance (Vec3 a, Vec3 b, double tolerance) noexcept
+{
+    return length (a - b) < tolerance;
+}
+
+//==============================================================================
+class WorkspaceView::Impl final : public juce::OpenGLRenderer,
+                                  public juce::AsyncUpdater,
+                                  public juce::Timer,
+                                  public Theme::Listener
+{
+public:
+    Impl (WorkspaceView& view, Document& document);
+    ~Impl() override;
+
+    //==============================================================================
+    /** A token of the breadcrumb row: one inflexion of the depth path, or the "..." token. */
+    class BreadcrumbToken final : public juce::Button
+    {
+    public:
+        BreadcrumbToken (const juce::String& name, bool current, bool ellipsis);
+        void paintButton (juce::Graphics&, bool highlighted, bool down) override;
+
+        bool isCurrent = false;
+        bool isEllipsis = false;
+    };
+
+    /** The panel listing the whole depth path under the breadcrumb's "..." token. */
+    class DepthPicker final : public juce::Component
+    {
+    public:
+        void mouseMove (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+        void paint (juce::Graphics&) override;
+        bool keyPressed (const juce::KeyPress&) override;
+        void focusLost (FocusChangeType) override;
+
+        std::function<void (int)> onPick;
+        std::function<void()> onDismiss;
+        std::vector<juce::String> rows;
+        int currentIndex = 0;
+        int highlightedIndex = -1;
+    };
+
+    /** One hover callout as the overlay paints it. */
+    struct CalloutDrawing
+    {
+        juce::String id, title, subtitle;
+        juce::Path arc;
+        juce::Point<float> anchorPoint, leaderEnd;
+        juce::Rectangle<float> box;
+        juce::Colour inkColour, boxColour, accentColour;
+        bool boxShown = false;
+        bool hovered = false;
+    };
+    using CalloutList = std::vector<CalloutDrawing>;
+
+    /** The guide around an inflexion being moved or resized. */
+    struct MovementDrawing
+    {
+        std::vector<juce::Line<float>> segments;
+        juce::Colour colour;
+        juce::Rectangle<float> ring;
+        bool showRing = false;
+        juce::String lockLabel;
+        juce::Point<float> lockLabelPosition;
+    };
+
+    //==============================================================================
+    // Renderer: the render thread's side.
+    void newOpenGLContextCreated() override;
+    void renderOpenGL() override;
+    void openGLContextClosing() override;
+
+    /** Hands a renderer status to the message thread; any thread. */
+    void postRendererStatus (juce::String status);
+
+    // Animation, renderer status and theme: the message thread's side.
+    void timerCallback() override;
+    void themeChanged() override;
+    void handleAsyncUpdate() override;
+
+    //==============================================================================
+    // Synchronisation and status.
+    void documentChanged();
+    void syncWithDocument();
+    void setStatus (const juce::String& requested);
+    void updateAnimationTimer();
+    void applyResizeModifier (const juce::ModifierKeys& modifiers);
+    /** Builds and publishes a new Scene, then asks for the overlay and a frame. */
+    void rebuildScene();
+
+    // Tools and link modes.
+    void setTool (int newTool);
+    void beginLink (int mode, const juce::String& childId);
+    void endLinkMode();
+    /** Whether a link mode may run on this child: it must be the selected inflexion of the entered workspace. */
+    bool isLinkEligible (int mode, const juce::String& childId) const;
+    void updateCursor();
+    void refreshLastPlacement();
+    juce::Result getRendererDiagnostics() const;
+
+    // Pointer gestures.
+    void resetGesture();
+
+    // Hover, ghost and hints.
+    void updateHover (juce::Point<float> point, bool updateStatus);
+    GhostPlacement updateGhost (juce::Point<float> point);
+    void stepHoverAnimations (double now);
+    void fadeAllHovers();
+    void updateHoverCallouts (double now);
+    void pinNearestCallout();
+    juce::String toolHint() const;
+    juce::StringArray hintChips() const;
+
+    // Overlay.
+    void rebuildOverlays();
+    juce::String pickCallout (juce::Point<float> point) const;
+
+    // Breadcrumb and depth picker.
+    void syncBreadcrumb();
+    void makeBreadcrumbToken (const juce::String& name, int width, bool current, bool ellipsis,
+                              const juce::String& inflexionId);
+    void showDepthPicker();
+    void dismissDepthPicker();
+
+    // Travel and view state.
+    bool travelTo (const juce::String& targetId);
+    void stopTravel();
+    FrameCamera interpolateTravelCamera (double now) const;
+    CameraState makeTravelKeyframe (const juce::String& workspaceId) const;
+    ViewState captureView() const;
+    void applyDocumentView();
+    void focusSelection();
+    void resetView();
+
+    /** The camera and size of the 3-D area, for projecting and picking. */
+    CameraView cameraView() const { return CameraView (camera, viewWidth, viewHeight); }
+
+    //==============================================================================
+    // Owners.
+    WorkspaceView& owner;
+    Document& document;
+
+    // Renderer. The context is destroyed last, after everything drawn with it.
+    juce::OpenGLContext context;
+    SceneRenderer sceneRenderer;
+    std::atomic<bool> frameRendered{ false };
+
+    // Shared with the render thread, under sceneMutex.
+    mutable std::mutex sceneMutex;
+    std::shared_ptr<const Scene> scene;
+    std::shared_ptr<const CalloutList> callouts;
+    std::shared_ptr<const MovementDrawing> movementDrawing;
+    juce::String pendingRendererStatus;
+    /** The renderer status as taken on the message thread. */
+    juce::String rendererStatus{ RendererStatus::starting };
+
+    // Camera and travel.
+    Camera camera;
+    std::optional<TravelState> travel;
+    juce::String pendingTravelTarget;
+    /** Raised while a travel enters its target, so that the change it causes does not stop it. */
+    bool travelEntering = false;
+    std::map<juce::String, CameraState> cameraMemory;
+
+    // Placement.
+    GhostPlacement ghost;
+    GhostPlacement lastPlacement;
+    bool placementKnown = false;
+    juce::Point<float> placementPointer;
+
+    // Breadcrumb.
+    juce::Viewport breadcrumbViewport{ juce::String() };
+    juce::Component breadcrumbRow;
+    std::vector<juce::String> breadcrumbIds, breadcrumbNames;
+    int breadcrumbBudget = -1;
+    BreadcrumbToken* ellipsisToken = nullptr;
+
+    // Hover and overlays.
+    std::vector<HoverAnimation> hoverAnimations;
+    double pulseStart = -1.0;
+    bool pointerInside = false;
+    bool pointerInView = false;
+    juce::String hoverInflexionId, hoverAxisId, hoverEdgeId;
+    juce::Point<float> lastPointer;
+    Vec3 axisAim;
+    bool axisAimValid = false;
+
+    // Synchronisation.
+    juce::String shownWorkspaceId, shownRootId, statusSentence;
+    SelectionKind lastSelectionKind = SelectionKind::none;
+    juce::String lastSelectionId;
+    Vec3 lastSelectionPosition;
+
+    // Tools and modes.
+    int tool = Tool::interact;
+    int linkMode = LinkMode::none;
+    juce::String linkChildId, linkWorkspaceId, edgeStartId;
+    Brush brush;
+    bool edgeLabels = false;
+    bool axisLabels = false;
+    bool snapToAxis = true;
+
+    // Layout: the 3-D area is the left viewWidth pixels of the component.
+    int viewWidth = 1;
+    int viewHeight = 1;
+    int rightInset = 0;
+
+    // Gesture.
+    int dragMode = DragMode::none;
+    PressState press;
+    /** Raised around the view's own edits, so that the change they cause does not cancel the gesture. */
+    bool ownEditGuard = false;
+    std::vector<TouchPoint> touches;
+    bool pinchActive = false;
+    juce::Point<float> pinchCentre;
+    double pinchDistance = 0.0;
+
+    // Depth pickers: a closed one waits for the next timer tick to be deleted.
+    std::unique_ptr<DepthPicker> openDepthPicker;
+    std::vector<std::unique_ptr<DepthPicker>> closedDepthPickers;
+
+    /** In row order; destroyed first. */
+    std::vector<std::unique_ptr<BreadcrumbToken>> breadcrumbTokens;
+
+    // Counters for tests and benchmarks: frames drawn and animation ticks so far.
+    std::atomic<std::uint64_t> framesDrawn{ 0 };
+    std::uint64_t timerTicks = 0;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (Impl)
+};
+
+} // namespace quenbarrow

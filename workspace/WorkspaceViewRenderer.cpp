@@ -1,0 +1,43 @@
+#include "WorkspaceViewImpl.h"
+
+namespace quenbarrow
+{
+
+// These run on the render thread: they touch only the published Scene, the GL objects, the
+// frame flags and the pending status, never the document or the view's other state.
+
+void WorkspaceView::Impl::newOpenGLContextCreated()
+{
+    postRendererStatus (sceneRenderer.create (context, context.getVersion()));
+}
+
+void WorkspaceView::Impl::renderOpenGL()
+{
+    std::shared_ptr<const Scene> drawn;
+    {
+        const std::lock_guard<std::mutex> lock (sceneMutex);
+        drawn = scene;
+    }
+    if (drawn == nullptr)
+        return;
+
+    sceneRenderer.draw (*drawn, context.getRenderingScale());
+    frameRendered.exchange (true);
+    ++framesDrawn;
+}
+
+void WorkspaceView::Impl::openGLContextClosing()
+{
+    sceneRenderer.release();
+}
+
+void WorkspaceView::Impl::postRendererStatus (juce::String status)
+{
+    {
+        const std::lock_guard<std::mutex> lock (sceneMutex);
+        pendingRendererStatus = std::move (status);
+    }
+    triggerAsyncUpdate();
+}
+
+} // namespace quenbarrow
