@@ -1,4 +1,5 @@
 #include "document/Document.h"
+#include "document/IdRenaming.h"
 #include "document/format/DocumentReader.h"
 #include "document/format/DocumentWriter.h"
 
@@ -163,24 +164,16 @@ juce::Result Document::importAt (const juce::File& source, const juce::String& a
     // Fresh ids for everything, in a fixed order: by node id, then its axes, then its edges.
     auto usedIds = collectUsedIds (content.nodes);
     usedIds.merge (collectUsedIds (read.nodes));
-    std::map<juce::String, juce::String> renamed;
+    IdRenaming renamed;
     for (auto& node : read.nodes)
-    {
-        renamed[node.id] = makeUniqueId (usedIds);
-        for (auto& axis : node.axes)
-            renamed[axis.id] = makeUniqueId (usedIds);
-        for (auto& edge : node.edges)
-            renamed[edge.id] = makeUniqueId (usedIds);
-    }
-    auto fresh = [&renamed] (const juce::String& id) { return id.isEmpty() ? id : renamed.at (id); };
+        addFreshIds (renamed, node, usedIds);
 
     std::vector<InflexionNode> imported;
     imported.reserve (read.nodes.size());
     for (auto& original : read.nodes)
     {
-        auto node = original;
-        const bool isRoot = node.id == read.rootId;
-        node.id = fresh (node.id);
+        const bool isRoot = original.id == read.rootId;
+        auto node = renamedCopy (original, renamed, isRoot);
         if (isRoot)
         {
             node.parent = workspace;
@@ -189,22 +182,6 @@ juce::Result Document::importAt (const juce::File& source, const juce::String& a
             node.axisPosition = axisPosition;
             node.chiralMirrorId = {};
         }
-        else
-        {
-            node.parent = fresh (node.parent);
-            node.axisId = fresh (node.axisId);
-            node.chiralMirrorId = fresh (node.chiralMirrorId);
-        }
-        for (auto& axis : node.axes)
-            axis.id = fresh (axis.id);
-        for (auto& edge : node.edges)
-        {
-            edge.id = fresh (edge.id);
-            edge.from = fresh (edge.from);
-            edge.to = fresh (edge.to);
-        }
-        for (auto& child : node.children)
-            child = fresh (child);
         imported.push_back (std::move (node));
     }
     const auto newRootId = renamed.at (read.rootId);
