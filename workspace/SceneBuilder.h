@@ -75,8 +75,9 @@ struct SceneInputs
 };
 
 /** Builds the complete picture of the entered workspace: frame, nested inflexions, guides, tool
-    previews, pivot cross and labels, sorted back to front. A pure function of its inputs;
-    message thread only, as the document must not change meanwhile.
+    previews, pivot cross and labels, sorted back to front. A function of its inputs alone, so
+    tests and benchmarks call it without a window; the document must not change meanwhile,
+    which is why the view calls it on the message thread.
 */
 std::shared_ptr<const Scene> buildScene (const WorkspaceContents& contents, const SceneInputs& inputs);
 
