@@ -229,6 +229,7 @@ void WorkspaceView::Impl::applyResizeModifier (const juce::ModifierKeys& modifie
         for (auto& hover : hoverAnimations)
             if (hover.id == target->id && hover.phase == HoverPhase::drawingOff)
                 pulseStart = std::max (pulseStart, hover.phaseStart + (hover.head - hover.tailFrom) * 500.0);
+        updateAnimationTimer();
     }
 
     if (!press.resizing && !press.moveAllowed)
