@@ -8,8 +8,22 @@
 namespace quenbarrow::test
 {
 
-/** The pixels of a component's window on the display, or a null image. */
-juce::Image grabWindow (juce::Component& component);
+/** Reads a desktop window's pixels back from the X server, as the display shows them. */
+class WindowCapture
+{
+public:
+    /** Call before the window is first drawn: from then on it keeps its pixels even when covered. */
+    explicit WindowCapture (juce::Component& windowComponent);
+    ~WindowCapture();
+
+    /** The window's pixels, overlay included; a null image when the display could not be read. */
+    juce::Image grab();
+
+private:
+    struct Connection;
+    juce::Component& component;
+    std::unique_ptr<Connection> connection;
+};
 
 /** A workspace view in a window of its own on the test display. */
 class ShownView
@@ -19,6 +33,7 @@ public:
     {
         view.setSize (width, height);
         view.addToDesktop (0);
+        capture = std::make_unique<WindowCapture> (view);
         view.setVisible (true);
     }
 
@@ -46,9 +61,10 @@ public:
     }
 
     /** The window as the display shows it, overlay included. */
-    juce::Image grab() { return grabWindow (view); }
+    juce::Image grab() { return capture->grab(); }
 
     WorkspaceView view;
+    std::unique_ptr<WindowCapture> capture;
 };
 
 } // namespace quenbarrow::test

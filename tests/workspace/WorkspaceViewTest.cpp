@@ -71,14 +71,14 @@ TEST (WorkspaceViewLifecycle, ARecreatedContextDrawsAgain)
     ShownView shown (fixture.document, 320, 240);
     ASSERT_TRUE (shown.waitUntilDrawn());
 
-    shown.view.removeFromDesktop();
+    // Hiding the view closes its context; showing it again creates a new one.
+    shown.view.setVisible (false);
     pumpMessages (100);
+    EXPECT_FALSE (shown.impl().sceneRenderer.isReady()) << "the closing context freed the program";
     const auto framesBefore = shown.impl().framesDrawn.load();
-    shown.view.addToDesktop (0);
     shown.view.setVisible (true);
     ASSERT_TRUE (pumpUntil ([&] { return shown.impl().framesDrawn.load() > framesBefore; }, 10000));
-    EXPECT_TRUE (shown.waitUntilDrawn());
-    EXPECT_TRUE (shown.impl().sceneRenderer.isReady());
+    EXPECT_TRUE (shown.waitUntilDrawn()) << "the new context reported a ready renderer";
 }
 
 TEST (WorkspaceViewLifecycle, DefaultsBeforeAnythingHappens)
