@@ -2,16 +2,23 @@
 
 #include "document/Document.h"
 #include "kit/Theme.h"
+#include "workspace/WorkspaceView.h"
 
 namespace quenbarrow
 {
 
 struct MainComponent::Impl
 {
-    explicit Impl (MainComponent& o) : owner (o) {}
+    explicit Impl (MainComponent& o) : owner (o)
+    {
+        document.onChanged = [this] { view.documentChanged(); };
+        owner.addAndMakeVisible (view);
+    }
 
     MainComponent& owner;
     Document document;
+    // After the document: the view must not outlive it.
+    WorkspaceView view{ document };
 };
 
 MainComponent::MainComponent (const juce::File&)
@@ -27,7 +34,10 @@ void MainComponent::paint (juce::Graphics& g)
     g.fillAll (Theme::getBackgroundColour());
 }
 
-void MainComponent::resized() {}
+void MainComponent::resized()
+{
+    impl->view.setBounds (getLocalBounds());
+}
 
 void MainComponent::openDocument (const juce::File&)
 {
