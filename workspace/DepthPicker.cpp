@@ -11,7 +11,10 @@ void WorkspaceView::Impl::DepthPicker::mouseMove (const juce::MouseEvent&) {}
 void WorkspaceView::Impl::DepthPicker::mouseExit (const juce::MouseEvent&) {}
 void WorkspaceView::Impl::DepthPicker::mouseUp (const juce::MouseEvent&) {}
 void WorkspaceView::Impl::DepthPicker::paint (juce::Graphics&) {}
-bool WorkspaceView::Impl::DepthPicker::keyPressed (const juce::KeyPress&) { return false; }
+bool WorkspaceView::Impl::DepthPicker::keyPressed (const juce::KeyPress&)
+{
+    return false;
+}
 void WorkspaceView::Impl::DepthPicker::focusLost (FocusChangeType) {}
 
 void WorkspaceView::Impl::showDepthPicker() {}

@@ -170,8 +170,8 @@ juce::String SceneRenderer::create (juce::OpenGLContext& context, juce::OpenGLVe
             break;
         }
         glEnableVertexAttribArray ((GLuint)location);
-        glVertexAttribPointer ((GLuint)location, attribute.components, GL_FLOAT, GL_FALSE, (GLsizei)sizeof (SceneVertex),
-                               reinterpret_cast<const void*> (attribute.offset));
+        glVertexAttribPointer ((GLuint)location, attribute.components, GL_FLOAT, GL_FALSE,
+                               (GLsizei)sizeof (SceneVertex), reinterpret_cast<const void*> (attribute.offset));
     }
     glBindVertexArray (0);
     glBindBuffer (GL_ARRAY_BUFFER, 0);
@@ -212,7 +212,7 @@ void SceneRenderer::draw (const Scene& scene, double scale)
     glBindVertexArray (vertexArray);
     glBindBuffer (GL_ARRAY_BUFFER, vertexBuffer);
     glBufferData (GL_ARRAY_BUFFER, (GLsizeiptr)bytes, scene.vertices.data(), GL_STREAM_DRAW);
-    glDrawArrays (GL_TRIANGLES, 0, (GLsizei) (bytes / sizeof (SceneVertex)));
+    glDrawArrays (GL_TRIANGLES, 0, (GLsizei)(bytes / sizeof (SceneVertex)));
 
     glBindVertexArray (0);
     glBindBuffer (GL_ARRAY_BUFFER, 0);

@@ -116,8 +116,8 @@ juce::StringArray WorkspaceView::Impl::hintChips() const
     if (selection.kind == SelectionKind::axis)
         return { "Drag: Turn", "Empty drag: Rotate" };
     if (selection.kind == SelectionKind::inflexion && selection.id != document.workspaceId())
-        return { "Drag: Move", "Cmd/Ctrl: Resize", "Shift: Gather", "X Y Z: Lock", "Double-click: Enter",
-                 "Empty drag: Rotate" };
+        return { "Drag: Move",  "Cmd/Ctrl: Resize",    "Shift: Gather",
+                 "X Y Z: Lock", "Double-click: Enter", "Empty drag: Rotate" };
     if (selection.kind == SelectionKind::inflexion)
         return { "Drag: Rotate", "Cmd/Ctrl: Zoom", "Shift: Pan" };
     return { "Click: Select", "Drag: Rotate", "Cmd/Ctrl: Zoom", "Shift: Pan" };

@@ -6,8 +6,14 @@ namespace quenbarrow
 // The wheel, magnify and key bindings arrive with their own change; until then they are not used.
 void WorkspaceView::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) {}
 void WorkspaceView::mouseMagnify (const juce::MouseEvent&, float) {}
-bool WorkspaceView::keyPressed (const juce::KeyPress&) { return false; }
-bool WorkspaceView::keyStateChanged (bool) { return false; }
+bool WorkspaceView::keyPressed (const juce::KeyPress&)
+{
+    return false;
+}
+bool WorkspaceView::keyStateChanged (bool)
+{
+    return false;
+}
 
 void WorkspaceView::modifierKeysChanged (const juce::ModifierKeys& modifiers)
 {

@@ -5,7 +5,8 @@ namespace quenbarrow
 
 namespace
 {
-    const char* const ineligibleLinkSentence = "Select an eligible child in its parent workspace before picking a link.";
+    const char* const ineligibleLinkSentence =
+        "Select an eligible child in its parent workspace before picking a link.";
 } // namespace
 
 juce::Image drawBrushCursorImage()
@@ -57,14 +58,35 @@ void WorkspaceView::resized()
     impl->syncWithDocument();
 }
 
-int WorkspaceView::getTool() const noexcept { return impl->tool; }
-int WorkspaceView::getLinkMode() const noexcept { return impl->linkMode; }
-bool WorkspaceView::getEdgeLabels() const noexcept { return impl->edgeLabels; }
-bool WorkspaceView::getAxisLabels() const noexcept { return impl->axisLabels; }
-bool WorkspaceView::getSnapToAxis() const noexcept { return impl->snapToAxis; }
+int WorkspaceView::getTool() const noexcept
+{
+    return impl->tool;
+}
+int WorkspaceView::getLinkMode() const noexcept
+{
+    return impl->linkMode;
+}
+bool WorkspaceView::getEdgeLabels() const noexcept
+{
+    return impl->edgeLabels;
+}
+bool WorkspaceView::getAxisLabels() const noexcept
+{
+    return impl->axisLabels;
+}
+bool WorkspaceView::getSnapToAxis() const noexcept
+{
+    return impl->snapToAxis;
+}
 
-void WorkspaceView::setTool (int tool) { impl->setTool (tool); }
-void WorkspaceView::beginLink (int mode, const juce::String& childId) { impl->beginLink (mode, childId); }
+void WorkspaceView::setTool (int tool)
+{
+    impl->setTool (tool);
+}
+void WorkspaceView::beginLink (int mode, const juce::String& childId)
+{
+    impl->beginLink (mode, childId);
+}
 
 void WorkspaceView::setEdgeLabels (bool shouldShow)
 {
@@ -92,19 +114,58 @@ void WorkspaceView::setRightInset (int inset)
     impl->syncWithDocument();
 }
 
-ViewState WorkspaceView::captureView() const { return impl->captureView(); }
-void WorkspaceView::applyDocumentView() { impl->applyDocumentView(); }
-void WorkspaceView::focusSelection() { impl->focusSelection(); }
-void WorkspaceView::resetView() { impl->resetView(); }
-void WorkspaceView::documentChanged() { impl->documentChanged(); }
-void WorkspaceView::showNotice (const juce::String& text) { impl->setStatus (text); }
-juce::String WorkspaceView::getStatusText() const { return impl->statusSentence; }
-juce::StringArray WorkspaceView::getHintChips() const { return impl->hintChips(); }
-Vec3 WorkspaceView::getLastPlacementPosition() const { return impl->lastPlacement.position; }
-juce::String WorkspaceView::getLastPlacementAxisId() const { return impl->lastPlacement.axisId; }
-double WorkspaceView::getLastPlacementAxisPosition() const { return impl->lastPlacement.axisPosition; }
-juce::Result WorkspaceView::getRendererDiagnostics() const { return impl->getRendererDiagnostics(); }
-bool WorkspaceView::travelTo (const juce::String& inflexionId) { return impl->travelTo (inflexionId); }
+ViewState WorkspaceView::captureView() const
+{
+    return impl->captureView();
+}
+void WorkspaceView::applyDocumentView()
+{
+    impl->applyDocumentView();
+}
+void WorkspaceView::focusSelection()
+{
+    impl->focusSelection();
+}
+void WorkspaceView::resetView()
+{
+    impl->resetView();
+}
+void WorkspaceView::documentChanged()
+{
+    impl->documentChanged();
+}
+void WorkspaceView::showNotice (const juce::String& text)
+{
+    impl->setStatus (text);
+}
+juce::String WorkspaceView::getStatusText() const
+{
+    return impl->statusSentence;
+}
+juce::StringArray WorkspaceView::getHintChips() const
+{
+    return impl->hintChips();
+}
+Vec3 WorkspaceView::getLastPlacementPosition() const
+{
+    return impl->lastPlacement.position;
+}
+juce::String WorkspaceView::getLastPlacementAxisId() const
+{
+    return impl->lastPlacement.axisId;
+}
+double WorkspaceView::getLastPlacementAxisPosition() const
+{
+    return impl->lastPlacement.axisPosition;
+}
+juce::Result WorkspaceView::getRendererDiagnostics() const
+{
+    return impl->getRendererDiagnostics();
+}
+bool WorkspaceView::travelTo (const juce::String& inflexionId)
+{
+    return impl->travelTo (inflexionId);
+}
 
 bool WorkspaceView::travelToParent()
 {

@@ -1,11 +1,11 @@
 // The workspace renderer drawing real frames through OpenGL 3.2 core (Mesa's llvmpipe under
 // Xvfb), read back from the frame buffer right after the draw.
 
+#include "workspace/SceneRenderer.h"
 #include "support/TestSupport.h"
 #include "support/workspace/SceneRaster.h"
 #include "support/workspace/WorkspaceFixture.h"
 #include "workspace/SceneBuilder.h"
-#include "workspace/SceneRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -137,12 +137,14 @@ std::shared_ptr<Scene> clipScene (juce::Colour background)
 }
 
 /** A rectangle in clip coordinates, its left and right edges with their own normals. */
-void addRectangle (Scene& scene, juce::Rectangle<float> area, juce::Colour colour, float material,
-                   Vec3 leftNormal = {}, Vec3 rightNormal = {})
+void addRectangle (Scene& scene, juce::Rectangle<float> area, juce::Colour colour, float material, Vec3 leftNormal = {},
+                   Vec3 rightNormal = {})
 {
     const auto l = area.getX(), r = area.getRight(), b = area.getY(), t = area.getBottom();
-    const SceneVertex corners[] = { vertex (l, b, colour, material, leftNormal), vertex (r, b, colour, material, rightNormal),
-                                    vertex (r, t, colour, material, rightNormal), vertex (l, t, colour, material, leftNormal) };
+    const SceneVertex corners[] = { vertex (l, b, colour, material, leftNormal),
+                                    vertex (r, b, colour, material, rightNormal),
+                                    vertex (r, t, colour, material, rightNormal),
+                                    vertex (l, t, colour, material, leftNormal) };
     for (int index : { 0, 1, 2, 0, 2, 3 })
         scene.vertices.push_back (corners[index]);
 }
@@ -168,9 +170,9 @@ Rgb rgbOf (juce::Colour c)
     const int got[3] = { actual.getRed(), actual.getGreen(), actual.getBlue() };
     for (int i = 0; i < 3; ++i)
         if (std::abs (want[i] - got[i]) > tolerance)
-            return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << got[0] << ", " << got[1]
-                                                 << ", " << got[2] << "; expected " << want[0] << ", " << want[1]
-                                                 << ", " << want[2];
+            return ::testing::AssertionFailure()
+                   << "pixel (" << x << ", " << y << ") is " << got[0] << ", " << got[1] << ", " << got[2]
+                   << "; expected " << want[0] << ", " << want[1] << ", " << want[2];
     return ::testing::AssertionSuccess();
 }
 
@@ -251,8 +253,8 @@ TEST (SceneRenderer, SoftLightIsBrightestFacingTheViewer)
     for (auto [x, facing] : { std::pair{ side / 4, 1.0 }, { side * 3 / 4, 0.45 } })
     {
         const auto energy = 0.5 * facing * 1.4;
-        EXPECT_TRUE (pixelNear (frame.image, x, side / 2,
-                                { bg.r + 0.4 * energy, bg.g + 0.2 * energy, bg.b + 0.6 * energy }, 3));
+        EXPECT_TRUE (
+            pixelNear (frame.image, x, side / 2, { bg.r + 0.4 * energy, bg.g + 0.2 * energy, bg.b + 0.6 * energy }, 3));
     }
 }
 
@@ -271,9 +273,10 @@ TEST (SceneRenderer, LitSurfacesAndGlassFacingTheViewer)
         const auto diffuse = 0.45 + 0.55 * lightZ;
         const auto extra = 0.18 * std::pow (lightZ, 28.0);
         const auto a = 0.5 * 0.7;
-        EXPECT_TRUE (pixelNear (frame.image, side / 2, side / 2,
-                                { (c.r * diffuse + extra) * a + bg.r * (1 - a), (c.g * diffuse + extra) * a + bg.g * (1 - a),
-                                  (c.b * diffuse + extra) * a + bg.b * (1 - a) }))
+        EXPECT_TRUE (
+            pixelNear (frame.image, side / 2, side / 2,
+                       { (c.r * diffuse + extra) * a + bg.r * (1 - a), (c.g * diffuse + extra) * a + bg.g * (1 - a),
+                         (c.b * diffuse + extra) * a + bg.b * (1 - a) }))
             << "surface";
     }
     {
@@ -285,7 +288,11 @@ TEST (SceneRenderer, LitSurfacesAndGlassFacingTheViewer)
         const double irid[3] = { 0.5 + 0.5 * std::cos (pi2 * 0.9), 0.5 + 0.5 * std::cos (pi2 * 1.23),
                                  0.5 + 0.5 * std::cos (pi2 * 1.57) };
         // The reflection looks straight back at the viewer: halfway up the studio's sky ramp.
-        const double sky = [] { const double t = 0.4 / 1.3; return t * t * (3 - 2 * t); }();
+        const double sky = []
+        {
+            const double t = 0.4 / 1.3;
+            return t * t * (3 - 2 * t);
+        }();
         const double fillZ = 0.5 / std::sqrt (0.7 * 0.7 + 0.2 * 0.2 + 0.5 * 0.5);
         const double key = std::pow (lightZ, 24.0) * 0.9, fill = std::pow (fillZ, 40.0) * 0.5;
         const double env[3] = { 0.10 + 0.75 * sky + key + 0.60 * fill, 0.11 + 0.79 * sky + 0.90 * key + 0.75 * fill,

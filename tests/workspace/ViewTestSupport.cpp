@@ -22,7 +22,7 @@ WindowCapture::WindowCapture (juce::Component& windowComponent) : component (win
 
     connection = std::make_unique<Connection>();
     connection->display = display;
-    connection->window = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+    connection->window = (::Window) (juce::pointer_sized_uint)peer->getNativeHandle();
 
     // Redirected, the window keeps its own pixels even where other test processes' windows
     // cover it on the shared display. The redirection lasts as long as this connection.

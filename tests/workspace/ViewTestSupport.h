@@ -49,7 +49,7 @@ public:
     void waitUntilIdle (int quietMilliseconds = 300)
     {
         auto frames = impl().framesDrawn.load();
-        for (int waited = 0; waited < 20000; )
+        for (int waited = 0; waited < 20000;)
         {
             pumpMessages (quietMilliseconds);
             waited += quietMilliseconds;

@@ -78,8 +78,9 @@ struct StyledDocument
         EXPECT_TRUE (onAxis.isNotEmpty());
         EXPECT_TRUE (document.setRadius (onAxis, 1.0));
 
-        for (auto& [from, to, edgeStyle, colour] :
-             { std::tuple{ glass, wire, 0, 0xff268bd2u }, { wire, soft, 1, 0xff859900u }, { glass, soft, 2, 0xffb58900u } })
+        for (auto& [from, to, edgeStyle, colour] : { std::tuple{ glass, wire, 0, 0xff268bd2u },
+                                                     { wire, soft, 1, 0xff859900u },
+                                                     { glass, soft, 2, 0xffb58900u } })
             style (SelectionKind::edge, document.createEdge (from, to), colour, edgeStyle, "Edge");
 
         // Inside the glass child: an axis and three children, one of them holding two more.

@@ -98,7 +98,8 @@ TEST (WorkspaceViewLifecycle, DefaultsBeforeAnythingHappens)
     EXPECT_EQ (view.getLastPlacementPosition(), Vec3());
     EXPECT_EQ (view.getLastPlacementAxisId(), "");
     EXPECT_EQ (view.getLastPlacementAxisPosition(), 0.0);
-    EXPECT_EQ (view.getHintChips(), juce::StringArray ({ "Click: Select", "Drag: Rotate", "Cmd/Ctrl: Zoom", "Shift: Pan" }));
+    EXPECT_EQ (view.getHintChips(),
+               juce::StringArray ({ "Click: Select", "Drag: Rotate", "Cmd/Ctrl: Zoom", "Shift: Pan" }));
 
     // The first synchronisation showed the workspace at the default camera and published a Scene.
     EXPECT_EQ (view.getStatusText(), interactHint);
@@ -217,22 +218,36 @@ TEST (WorkspaceViewTools, EachToolGetsItsHintChipsAndCursor)
     const Case cases[] = {
         { Tool::inflexion,
           "Inflexion: choose an unoccupied point at least 0.45 inside the boundary on the origin-centred slice.",
-          { "Click: Place" }, juce::MouseCursor::NormalCursor },
+          { "Click: Place" },
+          juce::MouseCursor::NormalCursor },
         { Tool::axis,
           "Axis: click or drag away from the origin to choose a direction on the highlighted ring; the marked end is "
           "positive. Near-right-angle aims snap square to existing axes.",
-          { "Drag: Draw" }, juce::MouseCursor::NormalCursor },
-        { Tool::edge, "Edge: click an inflexion to start a connection, then click a second to join them.",
-          { "Click: Start" }, juce::MouseCursor::NormalCursor },
-        { Tool::stylePainter, "Style Paint: click an axis, edge or inflexion to pick up its colour and line style.",
-          { "Click: Pick up" }, std::nullopt },
-        { Tool::pan, "Pan: left-drag to move the view without changing its pivot.", { "Drag: Pan", "Shift-wheel: Pan" },
+          { "Drag: Draw" },
+          juce::MouseCursor::NormalCursor },
+        { Tool::edge,
+          "Edge: click an inflexion to start a connection, then click a second to join them.",
+          { "Click: Start" },
+          juce::MouseCursor::NormalCursor },
+        { Tool::stylePainter,
+          "Style Paint: click an axis, edge or inflexion to pick up its colour and line style.",
+          { "Click: Pick up" },
+          std::nullopt },
+        { Tool::pan,
+          "Pan: left-drag to move the view without changing its pivot.",
+          { "Drag: Pan", "Shift-wheel: Pan" },
           juce::MouseCursor::DraggingHandCursor },
-        { Tool::zoom, "Zoom: left-drag upward to zoom in, downward to zoom out.", { "Drag: Zoom", "Cmd/Ctrl-wheel: Zoom" },
+        { Tool::zoom,
+          "Zoom: left-drag upward to zoom in, downward to zoom out.",
+          { "Drag: Zoom", "Cmd/Ctrl-wheel: Zoom" },
           juce::MouseCursor::CrosshairCursor },
-        { Tool::rotate, "Rotate: left-drag to orbit around the selected inflexion or grid pivot.",
-          { "Drag: Rotate", "Wheel: Rotate" }, juce::MouseCursor::CrosshairCursor },
-        { Tool::interact, interactHint.toRawUTF8(), { "Click: Select", "Drag: Rotate", "Cmd/Ctrl: Zoom", "Shift: Pan" },
+        { Tool::rotate,
+          "Rotate: left-drag to orbit around the selected inflexion or grid pivot.",
+          { "Drag: Rotate", "Wheel: Rotate" },
+          juce::MouseCursor::CrosshairCursor },
+        { Tool::interact,
+          interactHint.toRawUTF8(),
+          { "Click: Select", "Drag: Rotate", "Cmd/Ctrl: Zoom", "Shift: Pan" },
           juce::MouseCursor::NormalCursor },
     };
 
@@ -264,7 +279,7 @@ TEST (WorkspaceViewTools, TheBrushCursorIsAWhiteBrushOutlinedInBlack)
     EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0);
     EXPECT_EQ (image.getPixelAt (23, 23).getAlpha(), 0);
     EXPECT_EQ (image.getPixelAt (9, 15), juce::Colour (0xffffffff)); // inside the handle
-    const auto outline = image.getPixelAt (16, 8);                     // on the handle's upper edge
+    const auto outline = image.getPixelAt (16, 8);                   // on the handle's upper edge
     EXPECT_GT (outline.getAlpha(), 0);
     EXPECT_LT (outline.getBrightness(), 0.5f);
 }
@@ -273,8 +288,9 @@ TEST (WorkspaceViewTools, ChildHintChipsFollowTheSelection)
 {
     ViewOnSmallDocument v;
     v.select (v.fixture.freeChild);
-    EXPECT_EQ (v.view.getHintChips(), juce::StringArray ({ "Drag: Move", "Cmd/Ctrl: Resize", "Shift: Gather",
-                                                           "X Y Z: Lock", "Double-click: Enter", "Empty drag: Rotate" }));
+    EXPECT_EQ (v.view.getHintChips(),
+               juce::StringArray ({ "Drag: Move", "Cmd/Ctrl: Resize", "Shift: Gather", "X Y Z: Lock",
+                                    "Double-click: Enter", "Empty drag: Rotate" }));
     v.fixture.document.setSelection ({ SelectionKind::axis, v.fixture.axisX });
     EXPECT_EQ (v.view.getHintChips(), juce::StringArray ({ "Drag: Turn", "Empty drag: Rotate" }));
     v.fixture.document.selectWorkspace();

@@ -251,7 +251,11 @@ BENCHMARK (BM_FrameNestedTwentyByFive)
     ->Unit (benchmark::kMillisecond)
     ->Repetitions (9)
     ->ReportAggregatesOnly (true);
-BENCHMARK (BM_FrameEmptyWorkspace)->UseManualTime()->Unit (benchmark::kMillisecond)->Repetitions (9)->ReportAggregatesOnly (true);
+BENCHMARK (BM_FrameEmptyWorkspace)
+    ->UseManualTime()
+    ->Unit (benchmark::kMillisecond)
+    ->Repetitions (9)
+    ->ReportAggregatesOnly (true);
 BENCHMARK (BM_ViewFrameNestedTwentyByFive)
     ->UseManualTime()
     ->Unit (benchmark::kMillisecond)
