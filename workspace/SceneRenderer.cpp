@@ -125,6 +125,16 @@ void main()
                    "the shader reads the vertex layout the scene builder writes");
 } // namespace
 
+void requestWorkspaceContext (juce::OpenGLContext& context)
+{
+    context.setPreferredVersion ({ 3, 2 });
+    context.setPreferredProfile (juce::OpenGLContext::Profile::core);
+    juce::OpenGLPixelFormat pixelFormat (8, 8, 24, 8);
+    pixelFormat.multisamplingLevel = 4;
+    context.setPixelFormat (pixelFormat);
+    context.setMultisamplingEnabled (true);
+}
+
 SceneRenderer::ShaderSources SceneRenderer::ShaderSources::standard()
 {
     return { vertexStage, fragmentStage };

@@ -22,6 +22,10 @@ namespace RendererStatus
     inline constexpr const char* noFrameYet = "The workspace has not rendered a frame.";
 } // namespace RendererStatus
 
+/** Asks the context for what the renderer draws with: OpenGL 3.2 core, 8-bit colour and alpha,
+    a 24-bit depth and an 8-bit stencil buffer, and 4 samples per pixel. Call before attaching. */
+void requestWorkspaceContext (juce::OpenGLContext& context);
+
 /** Draws Scenes through an OpenGL 3.2 core context: one shader program, one vertex array and
     one vertex buffer, and the whole Scene in one draw call of translucent triangles, already
     sorted back to front, with premultiplied blending and no depth writes.

@@ -181,15 +181,11 @@ WorkspaceView::Impl::Impl (WorkspaceView& view, Document& doc) : owner (view), d
     breadcrumbViewport.setScrollBarThickness (5);
     owner.addAndMakeVisible (breadcrumbViewport);
 
+    // Frames are drawn only on request: after each Scene and when the overlay repaints.
     context.setRenderer (this);
-    context.setPreferredVersion ({ 3, 2 });
-    context.setPreferredProfile (juce::OpenGLContext::Profile::core);
+    requestWorkspaceContext (context);
     context.setComponentPaintingEnabled (true);
     context.setContinuousRepainting (false);
-    juce::OpenGLPixelFormat pixelFormat (8, 8, 24, 8);
-    pixelFormat.multisamplingLevel = 4;
-    context.setPixelFormat (pixelFormat);
-    context.setMultisamplingEnabled (true);
 
     Theme::addListener (this);
 }

@@ -95,12 +95,7 @@ Rendered render (std::shared_ptr<const Scene> scene, std::optional<juce::OpenGLV
     window.setVisible (true);
 
     juce::OpenGLContext context;
-    context.setPreferredVersion ({ 3, 2 });
-    context.setPreferredProfile (juce::OpenGLContext::Profile::core);
-    juce::OpenGLPixelFormat pixelFormat (8, 8, 24, 8);
-    pixelFormat.multisamplingLevel = 4;
-    context.setPixelFormat (pixelFormat);
-    context.setMultisamplingEnabled (true);
+    requestWorkspaceContext (context);
     context.setRenderer (&frame);
     context.setComponentPaintingEnabled (false);
     context.setContinuousRepainting (true);

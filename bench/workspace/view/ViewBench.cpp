@@ -40,18 +40,6 @@ bool pumpUntil (const std::function<bool()>& condition, double timeoutMs = 10000
     return true;
 }
 
-/** The view's context settings. */
-void configure (juce::OpenGLContext& context)
-{
-    context.setPreferredVersion ({ 3, 2 });
-    context.setPreferredProfile (juce::OpenGLContext::Profile::core);
-    juce::OpenGLPixelFormat pixelFormat (8, 8, 24, 8);
-    pixelFormat.multisamplingLevel = 4;
-    context.setPixelFormat (pixelFormat);
-    context.setMultisamplingEnabled (true);
-    context.setContinuousRepainting (false);
-}
-
 /** Draws a Scene on request and times the draw on the render thread. */
 class TimedFrames final : public juce::OpenGLRenderer
 {
@@ -105,7 +93,8 @@ void drawFrames (benchmark::State& state, const test::WorkspaceFixture& fixture)
     window.addToDesktop (0);
     window.setVisible (true);
     juce::OpenGLContext context;
-    configure (context);
+    requestWorkspaceContext (context);
+    context.setContinuousRepainting (false);
     context.setComponentPaintingEnabled (false);
     context.setRenderer (&frames);
     context.attachTo (window);
@@ -190,21 +179,30 @@ struct ShownNestedView
     std::unique_ptr<WorkspaceView> view;
 };
 
-void BM_ViewFrameNestedTwentyByFive (benchmark::State& state)
+/** A shown view on the nested workspace that has drawn and settled, or none when the benchmark was skipped. */
+std::unique_ptr<ShownNestedView> settledNestedView (benchmark::State& state)
 {
     if (!guiAvailable())
     {
         state.SkipWithError ("no display");
-        return;
+        return nullptr;
     }
-    ShownNestedView shown;
-    if (!shown.waitUntilSettled())
+    auto shown = std::make_unique<ShownNestedView>();
+    if (!shown->waitUntilSettled())
     {
         state.SkipWithError ("the view did not settle");
-        return;
+        return nullptr;
     }
+    return shown;
+}
 
-    auto& impl = shown.view->getImpl();
+void BM_ViewFrameNestedTwentyByFive (benchmark::State& state)
+{
+    const auto shown = settledNestedView (state);
+    if (shown == nullptr)
+        return;
+
+    auto& impl = shown->view->getImpl();
     for (auto _ : state)
     {
         const auto before = impl.framesDrawn.load();
@@ -218,19 +216,11 @@ void BM_ViewFrameNestedTwentyByFive (benchmark::State& state)
 
 void BM_IdleView (benchmark::State& state)
 {
-    if (!guiAvailable())
-    {
-        state.SkipWithError ("no display");
+    const auto shown = settledNestedView (state);
+    if (shown == nullptr)
         return;
-    }
-    ShownNestedView shown;
-    if (!shown.waitUntilSettled())
-    {
-        state.SkipWithError ("the view did not settle");
-        return;
-    }
 
-    auto& impl = shown.view->getImpl();
+    auto& impl = shown->view->getImpl();
     std::uint64_t frames = 0, ticks = 0;
     for (auto _ : state)
     {
