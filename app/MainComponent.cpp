@@ -39,9 +39,18 @@ void MainComponent::resized()
     impl->view.setBounds (getLocalBounds());
 }
 
-void MainComponent::openDocument (const juce::File&)
+void MainComponent::openDocument (const juce::File& file)
 {
-    // Opening files arrives with the document format.
+    // The unsaved-changes guard and the recent list arrive with the shell's document roads;
+    // a document opened from the command line has nothing to lose yet.
+    const auto result = impl->document.open (file);
+    if (result.failed())
+    {
+        juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Quenbarrow",
+                                                     result.getErrorMessage(), this, nullptr);
+        return;
+    }
+    impl->view.applyDocumentView();
 }
 
 void MainComponent::requestQuit (std::function<void()> quit)

@@ -49,7 +49,8 @@ set(quenbarrow_juce_definitions
   JUCE_INCLUDE_PNGLIB_CODE=0
   JUCE_INCLUDE_JPEGLIB_CODE=0
   JUCE_INCLUDE_ZLIB_CODE=0
-  JUCE_MODAL_LOOPS_PERMITTED=1
+  # No modal loops: no dialog of the application may block the message thread.
+  JUCE_MODAL_LOOPS_PERMITTED=0
   # Assertions and leaks are reported on stderr in every build, so tests can fail on them.
   JUCE_LOG_ASSERTIONS=1
   JUCE_CHECK_MEMORY_LEAKS=1)

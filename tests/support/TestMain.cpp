@@ -1,6 +1,7 @@
 // Test entry: isolates HOME, starts JUCE's GUI runtime on the message thread, and turns any
 // JUCE assertion (including leak reports at exit) into a failure.
 
+#include "MessagePump.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ namespace quenbarrow::test
 {
 void pumpMessages (int milliseconds)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    runMessageLoopFor (milliseconds);
 }
 
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)

@@ -11,6 +11,8 @@
 #include "workspace/SceneRenderer.h"
 #include "workspace/WorkspaceViewImpl.h"
 
+#include "tests/support/MessagePump.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -35,7 +37,7 @@ bool pumpUntil (const std::function<bool()>& condition, double timeoutMs = 10000
     {
         if (juce::Time::getMillisecondCounterHiRes() > end)
             return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        quenbarrow::test::runMessageLoopFor (1);
     }
     return true;
 }
@@ -167,7 +169,7 @@ struct ShownNestedView
         auto frames = impl.framesDrawn.load();
         for (int rounds = 0; rounds < 50; ++rounds)
         {
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+            quenbarrow::test::runMessageLoopFor (300);
             if (impl.framesDrawn.load() == frames)
                 return true;
             frames = impl.framesDrawn.load();
@@ -226,7 +228,7 @@ void BM_IdleView (benchmark::State& state)
     {
         const auto framesBefore = impl.framesDrawn.load();
         const auto ticksBefore = impl.timerTicks;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (2000);
+        quenbarrow::test::runMessageLoopFor (2000);
         frames += impl.framesDrawn.load() - framesBefore;
         ticks += impl.timerTicks - ticksBefore;
     }
