@@ -83,9 +83,9 @@ void main()
         vec3 env = mix (vec3 (0.10, 0.11, 0.14), vec3 (0.85, 0.90, 1.0), smoothstep (-0.4, 0.9, refl.y))
                  + vec3 (1.0, 0.90, 0.75) * pow (max (dot (refl, keyLight), 0.0), 24.0) * 0.9
                  + vec3 (0.60, 0.75, 1.0) * pow (max (dot (refl, fillLight), 0.0), 40.0) * 0.5;
-        float spec = pow (max (dot (reflect (-keyLight, n), towardViewer), 0.0), 60.0);
+        float specular = pow (max (dot (reflect (-keyLight, n), towardViewer), 0.0), 60.0);
         vec3 rgb = c.rgb * (0.35 + 0.40 * max (dot (n, keyLight), 0.0)) + irid * (0.10 + 0.30 * fres)
-                 + env * (0.06 + 0.45 * fres) + 0.55 * spec;
+                 + env * (0.06 + 0.45 * fres) + 0.55 * specular;
         float a = c.a * (0.55 + 0.90 * fres);
         fragmentColour = vec4 (rgb * a, a);
     }
@@ -94,8 +94,8 @@ void main()
         vec3 n = normalize (N);
         float rim = 1.0 - abs (n.z);
         float diffuse = 0.45 + 0.55 * max (dot (n, keyLight), 0.0);
-        float spec = pow (max (dot (reflect (-keyLight, n), towardViewer), 0.0), 28.0);
-        vec3 rgb = c.rgb * diffuse + (0.18 * spec + 0.07 * rim);
+        float specular = pow (max (dot (reflect (-keyLight, n), towardViewer), 0.0), 28.0);
+        vec3 rgb = c.rgb * diffuse + (0.18 * specular + 0.07 * rim);
         float a = c.a * (0.7 + 0.3 * rim);
         fragmentColour = vec4 (rgb * a, a);
     }

@@ -30,19 +30,19 @@ struct LayoutCase
 };
 
 /** A horizontal bar 36 thick, outer edge at the top, no automatic end inset. */
-std::unique_ptr<NotchToolbar> makeBar (const std::vector<ItemSpec>& specs)
+std::unique_ptr<NotchToolbar> makeBar (const std::vector<ItemSpec>& items)
 {
     auto bar = std::make_unique<NotchToolbar> (0, true);
     bar->setMinimumEndInset (0);
-    for (const auto& spec : specs)
+    for (const auto& item : items)
     {
-        if (spec.buttons == plain)
+        if (item.buttons == plain)
         {
-            bar->addButton (spec.alignment, "button");
+            bar->addButton (item.alignment, "button");
             continue;
         }
-        auto* notch = bar->addNotch (0, spec.alignment, false);
-        for (int i = 0; i < spec.buttons; ++i)
+        auto* notch = bar->addNotch (0, item.alignment, false);
+        for (int i = 0; i < item.buttons; ++i)
             notch->addButton ("tool");
     }
     return bar;

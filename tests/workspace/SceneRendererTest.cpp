@@ -292,13 +292,13 @@ TEST (SceneRenderer, LitSurfacesAndGlassFacingTheViewer)
         const double key = std::pow (lightZ, 24.0) * 0.9, fill = std::pow (fillZ, 40.0) * 0.5;
         const double env[3] = { 0.10 + 0.75 * sky + key + 0.60 * fill, 0.11 + 0.79 * sky + 0.90 * key + 0.75 * fill,
                                 0.14 + 0.86 * sky + 0.75 * key + fill };
-        const double spec = std::pow (lightZ, 60.0);
+        const double specular = std::pow (lightZ, 60.0);
         const double diffuse = 0.35 + 0.40 * lightZ;
         const double base[3] = { c.r, c.g, c.b }, under[3] = { bg.r, bg.g, bg.b };
         const double a = 0.5 * 0.55;
         double expected[3];
         for (int i = 0; i < 3; ++i)
-            expected[i] = (base[i] * diffuse + irid[i] * 0.10 + env[i] * 0.06 + 0.55 * spec) * a + under[i] * (1 - a);
+            expected[i] = (base[i] * diffuse + irid[i] * 0.10 + env[i] * 0.06 + 0.55 * specular) * a + under[i] * (1 - a);
         EXPECT_TRUE (pixelNear (frame.image, side / 2, side / 2, { expected[0], expected[1], expected[2] })) << "glass";
     }
 }

@@ -83,13 +83,13 @@ namespace
             const Rgb env{ 0.10f + (0.85f - 0.10f) * sky + 1.0f * key + 0.60f * fill,
                            0.11f + (0.90f - 0.11f) * sky + 0.90f * key + 0.75f * fill,
                            0.14f + (1.00f - 0.14f) * sky + 0.75f * key + 1.0f * fill };
-            const auto spec = std::pow (std::max (reflect ({ -light.x, -light.y, -light.z }, u).z, 0.0f), 60.0f);
+            const auto specular = std::pow (std::max (reflect ({ -light.x, -light.y, -light.z }, u).z, 0.0f), 60.0f);
             const auto diffuse = 0.35f + 0.40f * std::max (dot (u, light), 0.0f);
             const auto ai = 0.10f + 0.30f * fres, ae = 0.06f + 0.45f * fres;
             const auto alpha = a * (0.55f + 0.90f * fres);
-            const Rgb rgb{ c.r * diffuse + irid.r * ai + env.r * ae + 0.55f * spec,
-                           c.g * diffuse + irid.g * ai + env.g * ae + 0.55f * spec,
-                           c.b * diffuse + irid.b * ai + env.b * ae + 0.55f * spec };
+            const Rgb rgb{ c.r * diffuse + irid.r * ai + env.r * ae + 0.55f * specular,
+                           c.g * diffuse + irid.g * ai + env.g * ae + 0.55f * specular,
+                           c.b * diffuse + irid.b * ai + env.b * ae + 0.55f * specular };
             return { { rgb.r * alpha, rgb.g * alpha, rgb.b * alpha }, alpha };
         }
         if (lit)
@@ -97,8 +97,8 @@ namespace
             const auto u = normalise (n);
             const auto rim = 1.0f - std::abs (u.z);
             const auto diffuse = 0.45f + 0.55f * std::max (dot (u, light), 0.0f);
-            const auto spec = std::pow (std::max (reflect ({ -light.x, -light.y, -light.z }, u).z, 0.0f), 28.0f);
-            const auto extra = 0.18f * spec + 0.07f * rim;
+            const auto specular = std::pow (std::max (reflect ({ -light.x, -light.y, -light.z }, u).z, 0.0f), 28.0f);
+            const auto extra = 0.18f * specular + 0.07f * rim;
             const auto alpha = a * (0.7f + 0.3f * rim);
             return { { (c.r * diffuse + extra) * alpha, (c.g * diffuse + extra) * alpha,
                        (c.b * diffuse + extra) * alpha },
