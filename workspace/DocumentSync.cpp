@@ -120,7 +120,7 @@ void WorkspaceView::Impl::syncWithDocument()
         axisAimValid = false;
     }
 
-    updateHoverCallouts (juce::Time::getMillisecondCounterHiRes());
+    updateHoverCallouts (now());
 
     if (statusSentence.isEmpty() || workspaceChanged)
         setStatus (toolHint());
@@ -157,10 +157,10 @@ void WorkspaceView::Impl::timerCallback()
     ++timerTicks;
     closedDepthPickers.clear();
 
-    const auto now = juce::Time::getMillisecondCounterHiRes();
+    const auto nowMs = now();
     if (travel.has_value())
     {
-        if (now >= travel->startMs + travelMilliseconds)
+        if (nowMs >= travel->startMs + travelMilliseconds)
         {
             const auto queued = pendingTravelTarget;
             stopTravel();
@@ -171,7 +171,7 @@ void WorkspaceView::Impl::timerCallback()
     }
     else
     {
-        stepHoverAnimations (now);
+        stepHoverAnimations (nowMs);
         rebuildOverlays();
         owner.repaint();
         context.triggerRepaint();
@@ -225,7 +225,7 @@ void WorkspaceView::Impl::applyResizeModifier (const juce::ModifierKeys& modifie
     if (isMove (dragMode))
     {
         // The pulse starts once the target's fading callout has gone.
-        pulseStart = juce::Time::getMillisecondCounterHiRes();
+        pulseStart = now();
         for (auto& hover : hoverAnimations)
             if (hover.id == target->id && hover.phase == HoverPhase::drawingOff)
                 pulseStart = std::max (pulseStart, hover.phaseStart + (hover.head - hover.tailFrom) * 500.0);
@@ -245,7 +245,7 @@ void WorkspaceView::Impl::rebuildScene()
     inputs.viewHeight = viewHeight;
     inputs.camera = camera;
     if (travel.has_value())
-        inputs.travel = SceneTravel{ interpolateTravelCamera (juce::Time::getMillisecondCounterHiRes()),
+        inputs.travel = SceneTravel{ interpolateTravelCamera (now()),
                                      travel->selection, travel->hoverInflexionId };
     inputs.colours = SceneColours::fromTheme();
     inputs.rendererStatus = rendererStatus;

@@ -11,6 +11,7 @@
 #include <juce_opengl/juce_opengl.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -273,6 +274,10 @@ public:
     // Owners.
     WorkspaceView& owner;
     Document& document;
+
+    /** Milliseconds for travel, callouts and the pulse; tests replace it to step time exactly. */
+    std::function<double()> clock = [] { return juce::Time::getMillisecondCounterHiRes(); };
+    double now() const { return clock(); }
 
     // Renderer. The context is destroyed last, after everything drawn with it.
     juce::OpenGLContext context;

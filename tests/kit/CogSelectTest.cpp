@@ -1,6 +1,6 @@
 #include "kit/CogSelect.h"
 #include "KitTestSupport.h"
-#include "WindowDriver.h"
+#include "support/WindowDriver.h"
 #include "kit/ThemeSelect.h"
 #include "support/TestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "kit/CogWheel.h"
 #include "KitTestSupport.h"
-#include "WindowDriver.h"
+#include "support/WindowDriver.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

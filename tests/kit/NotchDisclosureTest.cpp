@@ -1,6 +1,6 @@
 #include "kit/NotchDisclosure.h"
 #include "KitTestSupport.h"
-#include "WindowDriver.h"
+#include "support/WindowDriver.h"
 #include "kit/NotchToolbar.h"
 #include "support/TestSupport.h"
 

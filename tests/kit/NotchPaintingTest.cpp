@@ -1,5 +1,5 @@
 #include "KitTestSupport.h"
-#include "WindowDriver.h"
+#include "support/WindowDriver.h"
 #include "kit/NotchToolbar.h"
 
 #include <gtest/gtest.h>
