@@ -166,7 +166,9 @@ void addListener (Listener* listener)
 
 void removeListener (Listener* listener)
 {
-    state().listeners.remove (listener);
+    // JUCE's list asserts on null; removing nothing does nothing.
+    if (listener != nullptr)
+        state().listeners.remove (listener);
 }
 
 void notifyListeners()

@@ -175,8 +175,10 @@ TEST_F (ThemeRegistry, ListenersAreHeldOnceAndToldInOrder)
     EXPECT_EQ (order, (std::vector<int>{ 1, 2 }));
     EXPECT_EQ (first.calls, 1);
 
+    // Removing one that is not there, or nothing at all, does nothing.
     Theme::removeListener (&first);
     Theme::removeListener (&first);
+    Theme::removeListener (nullptr);
     Theme::notifyListeners();
     EXPECT_EQ (first.calls, 1);
     EXPECT_EQ (second.calls, 2);
