@@ -1,33 +1,173 @@
-#include "MainComponent.h"
+#include "MainComponentImpl.h"
 
-#include "document/Document.h"
-#include "kit/Theme.h"
-#include "workspace/WorkspaceView.h"
+#include "AppSettings.h"
 
 namespace quenbarrow
 {
 
-struct MainComponent::Impl
+MainComponent::Impl::Impl (MainComponent& o, const juce::File& settingsFile)
+    : owner (o), settings (AppSettings::open (settingsFile))
 {
-    explicit Impl (MainComponent& o) : owner (o)
-    {
-        document.onChanged = [this] { view.documentChanged(); };
-        owner.addAndMakeVisible (view);
-    }
+    setUpBars();
+    scrim.setVisible (false);
+    scrim.setInterceptsMouseClicks (true, false);
 
-    MainComponent& owner;
-    Document document;
-    // After the document: the view must not outlive it.
-    WorkspaceView view{ document };
-};
+    restoreSettings();
 
-MainComponent::MainComponent (const juce::File&)
-    : impl (std::make_unique<Impl> (*this))
+    sidebar.getViewport().setViewPosition (0, 0);
+    sidebar.refresh();
+
+    sidebarSlide.fraction = sidebarOpen ? 1.0f : 0.0f;
+
+    owner.setLookAndFeel (&lookAndFeel);
+    tooltipWindow.setLookAndFeel (&lookAndFeel);
+
+    owner.addAndMakeVisible (view);
+    for (auto* child : std::initializer_list<juce::Component*>{ &sidebar, &editBar, &viewBar, &doneBar, &hintBar,
+                                                                &leftToolbar, &rightToolbar })
+        view.addAndMakeVisible (child);
+
+    fillToolbars();
+    buildControlsDialog();
+    buildDeleteDialog();
+    buildModalMenu();
+    view.addChildComponent (sidebarToolbar);
+    for (auto* child :
+         std::initializer_list<juce::Component*>{ deleteDialog.get(), controlsDialog.get(), menuModal.get(), &scrim })
+        if (child != nullptr)
+            view.addChildComponent (child);
+
+    // Refusals and notices are read where the user looks: one line over the workspace.
+    statusLine.setInterceptsMouseClicks (false, false);
+    statusLine.setJustificationType (juce::Justification::centredLeft);
+    statusLine.setFont (juce::Font (juce::FontOptions (13.0f)));
+    view.addChildComponent (statusLine);
+
+    scrim.onClick = [this] { onScrimClicked(); };
+    installViewAndSidebarCallbacks();
+
+    commandManager.registerAllCommandsForTarget (&owner);
+    commandManager.setFirstCommandTarget (&owner);
+    owner.addKeyListener (commandManager.getKeyMappings());
+
+    installDocumentCallbacks();
+    installUpdater();
+
+    view.documentChanged();
+    sidebar.refresh();
+    editBar.undoButton.setEnabled (!document.undoStack().empty());
+    editBar.redoButton.setEnabled (!document.redoStack().empty());
+    syncToolState();
+    updateWindowTitle();
+
+    sidebar.applyTheme();
+}
+
+MainComponent::Impl::~Impl()
 {
+    // Nothing may call back into a half-destroyed Impl.
+    document.onChanged = nullptr;
+    view.onLinkModeChanged = nullptr;
+    view.onStatusChanged = nullptr;
+    sidebar.onMessage = nullptr;
+    sidebar.onDefaultStyleChanged = nullptr;
+    document.viewProvider = nullptr;
+
+    // It cancels its jobs and waits for them, and it holds the main component.
+    updater.reset();
+
+    owner.removeKeyListener (commandManager.getKeyMappings());
+
+    tooltipWindow.setLookAndFeel (nullptr);
+    owner.setLookAndFeel (nullptr);
+}
+
+void MainComponent::Impl::installViewAndSidebarCallbacks()
+{
+    view.onStatusChanged = [this] (const juce::String& text) { onViewStatusChanged (text); };
+    sidebar.onMessage = [this] (const juce::String& text) { onPanelMessage (text); };
+    sidebar.onDefaultStyleChanged = [this] (int style) { onDefaultStyleChanged (style); };
+    view.onLinkModeChanged = [this] { onViewLinkModeChanged(); };
+}
+
+void MainComponent::Impl::installDocumentCallbacks()
+{
+    document.onChanged = [this] { onDocumentChanged(); };
+    document.viewProvider = [this] { return provideView(); };
+}
+
+void MainComponent::Impl::installUpdater()
+{
+    updater = std::make_unique<AppUpdater> (owner);
+    updater->onStatus = [this] (juce::String text) { onUpdaterStatus (text); };
+    updater->unsavedDocumentGuard = [this] (std::function<void()> proceed)
+    { guardUpdaterInstall (std::move (proceed)); };
+}
+
+void MainComponent::Impl::onPanelMessage (const juce::String& text)
+{
+    view.showNotice (text);
+}
+
+void MainComponent::Impl::onDefaultStyleChanged (int style)
+{
+    document.defaultStyle = juce::jlimit (0, 2, style);
+    // The sidebar's default style is kept quietly: a failed save is not worth a box.
+    storeSettings ({ { AppSettings::defaultStyleKey, style } }, {});
+}
+
+void MainComponent::Impl::onViewLinkModeChanged()
+{
+    sidebar.refresh();
+}
+
+ViewState MainComponent::Impl::provideView() const
+{
+    return view.captureView();
+}
+
+void MainComponent::Impl::onUpdaterStatus (const juce::String& text)
+{
+    view.showNotice (text);
+    if (!isUpdaterBusy())
+        owner.setEnabled (true);
+    refreshCommands();
+}
+
+void MainComponent::Impl::applyTheme()
+{
+    lookAndFeel.applyThemeColours();
+    sidebar.applyTheme();
+    view.documentChanged();
+    if (auto* window = owner.findParentComponentOfClass<juce::DocumentWindow>())
+        window->setBackgroundColour (Theme::getBackgroundColour());
+}
+
+void MainComponent::Impl::reportFailure (const juce::Result& result)
+{
+    if (result.wasOk())
+        return;
+    juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Quenbarrow",
+                                                 result.getErrorMessage(), &owner, nullptr);
+}
+
+bool MainComponent::Impl::isUpdaterBusy() const
+{
+    return updater != nullptr && updater->isBusy();
+}
+
+//==============================================================================
+MainComponent::MainComponent (const juce::File& settingsFile) : impl (std::make_unique<Impl> (*this, settingsFile))
+{
+    Theme::addListener (this);
     setSize (1200, 800);
 }
 
-MainComponent::~MainComponent() = default;
+MainComponent::~MainComponent()
+{
+    Theme::removeListener (this);
+    impl.reset();
+}
 
 void MainComponent::paint (juce::Graphics& g)
 {
@@ -36,27 +176,32 @@ void MainComponent::paint (juce::Graphics& g)
 
 void MainComponent::resized()
 {
-    impl->view.setBounds (getLocalBounds());
+    if (impl == nullptr)
+        return;
+    impl->compact = getWidth() < 768;
+    impl->layout();
+}
+
+void MainComponent::themeChanged()
+{
+    impl->applyTheme();
+    sendLookAndFeelChange();
+    repaint();
+    menuItemsChanged();
 }
 
 void MainComponent::openDocument (const juce::File& file)
 {
-    // The unsaved-changes guard and the recent list arrive with the shell's document roads;
-    // a document opened from the command line has nothing to lose yet.
-    const auto result = impl->document.open (file);
-    if (result.failed())
-    {
-        juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Quenbarrow",
-                                                     result.getErrorMessage(), this, nullptr);
+    if (impl->isUpdaterBusy())
         return;
-    }
-    impl->view.applyDocumentView();
+    impl->openDocument (file);
 }
 
 void MainComponent::requestQuit (std::function<void()> quit)
 {
-    if (quit)
-        quit();
+    if (impl->isUpdaterBusy())
+        return;
+    impl->guardUnsaved (std::move (quit));
 }
 
 Document& MainComponent::getDocument() noexcept
