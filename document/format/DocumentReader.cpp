@@ -2,17 +2,20 @@
 
 #include "DocumentKeys.h"
 #include "DocumentText.h"
+#include "FileRoadsTestSeam.h"
 #include "IdIndex.h"
 #include "SiblingOverlap.h"
 #include "document/Geometry.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <set>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace quenbarrow
@@ -64,7 +67,7 @@ namespace
                     }
 
             directions.push_back (direction);
-            insert ((std::uint32_t) directions.size() - 1);
+            insert ((std::uint32_t)directions.size() - 1);
             return true;
         }
 
@@ -76,7 +79,7 @@ namespace
 
         static std::int64_t cellIndex (double coordinate) noexcept
         {
-            return (std::int64_t) std::floor (coordinate / cell);
+            return (std::int64_t)std::floor (coordinate / cell);
         }
 
         static std::uint64_t key (std::int64_t x, std::int64_t y, std::int64_t z) noexcept
@@ -106,23 +109,23 @@ namespace
         const char* readHeader (const juce::var& document)
         {
             auto& k = documentKeys();
-            if (! document.isObject())
+            if (!document.isObject())
                 return messages::unsupported;
 
             juce::String format;
-            if (! getJsonString (document, k.format, format) || format != documentFormat::formatId)
+            if (!getJsonString (document, k.format, format) || format != documentFormat::formatId)
                 return messages::unsupported;
-            if (! getJsonInt32 (document[k.version], version)
-                || ! isWithin (version, documentFormat::oldestReadVersion, documentFormat::writtenVersion))
+            if (!getJsonInt32 (document[k.version], version) ||
+                !isWithin (version, documentFormat::oldestReadVersion, documentFormat::writtenVersion))
                 return messages::unsupported;
-            if (! getJsonString (document, k.root, rootId) || rootId.isEmpty())
+            if (!getJsonString (document, k.root, rootId) || rootId.isEmpty())
                 return messages::unsupported;
 
             auto* nodeArray = document[k.nodes].getArray();
             if (nodeArray == nullptr || nodeArray->isEmpty())
                 return messages::noRoot;
 
-            readNodes.reserve ((std::size_t) nodeArray->size());
+            readNodes.reserve ((std::size_t)nodeArray->size());
             for (auto& value : *nodeArray)
             {
                 InflexionNode node;
@@ -173,26 +176,26 @@ namespace
             if (object == nullptr)
                 return messages::invalidNode;
 
-            if (! getJsonString (value, k.id, node.id) || node.id.isEmpty() || ! useId (node.id)
-                || ! getJsonString (value, k.parent, node.parent) || ! getJsonString (value, k.axisId, node.axisId)
-                || (version >= 3 && ! getJsonString (value, k.chiralMirrorId, node.chiralMirrorId))
-                || ! vec3FromJson (object->getProperty (k.position), node.position)
-                || ! propertiesFromJson (object->getProperty (k.properties), node.properties))
+            if (!getJsonString (value, k.id, node.id) || node.id.isEmpty() || !useId (node.id) ||
+                !getJsonString (value, k.parent, node.parent) || !getJsonString (value, k.axisId, node.axisId) ||
+                (version >= 3 && !getJsonString (value, k.chiralMirrorId, node.chiralMirrorId)) ||
+                !vec3FromJson (object->getProperty (k.position), node.position) ||
+                !propertiesFromJson (object->getProperty (k.properties), node.properties))
                 return messages::invalidNode;
 
             if (auto* radius = object->getProperties().getVarPointer (k.radius))
-                if (! getJsonFiniteDouble (*radius, node.radius)
-                    || ! isWithin (node.radius, geometry::minimumRadius, geometry::workspaceRadius))
+                if (!getJsonFiniteDouble (*radius, node.radius) ||
+                    !isWithin (node.radius, geometry::minimumRadius, geometry::workspaceRadius))
                     return messages::invalidRadius;
 
             if (version == 1)
             {
                 int step = 0;
-                if (! getJsonInt32 (object->getProperty (k.axisStep), step))
+                if (!getJsonInt32 (object->getProperty (k.axisStep), step))
                     return messages::invalidAxisStep;
                 node.axisPosition = step / documentFormat::legacyStepsPerUnit;
             }
-            else if (! getJsonFiniteDouble (object->getProperty (k.axisPosition), node.axisPosition))
+            else if (!getJsonFiniteDouble (object->getProperty (k.axisPosition), node.axisPosition))
             {
                 return messages::invalidAxisPosition;
             }
@@ -203,21 +206,21 @@ namespace
                 return messages::axesAndChildrenArrays;
 
             AxisDirections directions;
-            node.axes.reserve ((std::size_t) axes->size());
+            node.axes.reserve ((std::size_t)axes->size());
             for (auto& axisValue : *axes)
             {
                 Axis axis;
                 if (auto* failure = readAxis (axisValue, axis))
                     return failure;
-                if (! directions.addIfNotParallel (axis.direction))
+                if (!directions.addIfNotParallel (axis.direction))
                     return messages::parallelAxes;
                 node.axes.push_back (std::move (axis));
             }
 
-            node.children.reserve ((std::size_t) children->size());
+            node.children.reserve ((std::size_t)children->size());
             for (auto& child : *children)
             {
-                if (! child.isString() || child.toString().isEmpty())
+                if (!child.isString() || child.toString().isEmpty())
                     return messages::invalidChildReference;
                 node.children.push_back (child.toString());
             }
@@ -227,14 +230,14 @@ namespace
                 auto* edgeArray = edges->getArray();
                 if (edgeArray == nullptr)
                     return messages::edgesNotArray;
-                node.edges.reserve ((std::size_t) edgeArray->size());
+                node.edges.reserve ((std::size_t)edgeArray->size());
                 for (auto& edgeValue : *edgeArray)
                 {
                     Edge edge;
-                    if (! edgeValue.isObject() || ! getJsonString (edgeValue, k.id, edge.id) || edge.id.isEmpty()
-                        || ! useId (edge.id) || ! getJsonString (edgeValue, k.from, edge.from) || edge.from.isEmpty()
-                        || ! getJsonString (edgeValue, k.to, edge.to) || edge.to.isEmpty() || edge.from == edge.to
-                        || ! propertiesFromJson (edgeValue[k.properties], edge.properties))
+                    if (!edgeValue.isObject() || !getJsonString (edgeValue, k.id, edge.id) || edge.id.isEmpty() ||
+                        !useId (edge.id) || !getJsonString (edgeValue, k.from, edge.from) || edge.from.isEmpty() ||
+                        !getJsonString (edgeValue, k.to, edge.to) || edge.to.isEmpty() || edge.from == edge.to ||
+                        !propertiesFromJson (edgeValue[k.properties], edge.properties))
                         return messages::invalidEdge;
                     node.edges.push_back (std::move (edge));
                 }
@@ -247,13 +250,13 @@ namespace
             auto& k = documentKeys();
             auto* object = value.getDynamicObject();
             Vec3 direction;
-            if (object == nullptr || ! getJsonString (value, k.id, axis.id) || axis.id.isEmpty() || ! useId (axis.id)
-                || ! vec3FromJson (object->getProperty (k.direction), direction))
+            if (object == nullptr || !getJsonString (value, k.id, axis.id) || axis.id.isEmpty() || !useId (axis.id) ||
+                !vec3FromJson (object->getProperty (k.direction), direction))
                 return messages::invalidAxis;
 
             const auto directionLength = length (direction);
-            if (! (std::abs (directionLength - 1.0) <= geometry::tolerance)
-                || ! propertiesFromJson (object->getProperty (k.properties), axis.properties))
+            if (!(std::abs (directionLength - 1.0) <= geometry::tolerance) ||
+                !propertiesFromJson (object->getProperty (k.properties), axis.properties))
                 return messages::invalidAxis;
 
             // A direction already unit to within rounding is kept bit for bit: dividing it by
@@ -268,35 +271,35 @@ namespace
             auto optionalNumber = [&] (const juce::Identifier& key, double& field, double lowest, double highest)
             {
                 auto* present = properties.getVarPointer (key);
-                return present == nullptr
-                       || (getJsonFiniteDouble (*present, field) && isWithin (field, lowest, highest));
+                return present == nullptr ||
+                       (getJsonFiniteDouble (*present, field) && isWithin (field, lowest, highest));
             };
             auto optionalString = [&] (const juce::Identifier& key, juce::String& field)
             {
                 auto* present = properties.getVarPointer (key);
                 if (present == nullptr)
                     return true;
-                if (! present->isString())
+                if (!present->isString())
                     return false;
                 field = present->toString();
                 return true;
             };
 
-            if (! optionalNumber (k.gamut, axis.gamut, 0.0, 1.0))
+            if (!optionalNumber (k.gamut, axis.gamut, 0.0, 1.0))
                 return messages::invalidGamut;
-            if (! optionalNumber (k.warp, axis.warp, -1.0, 1.0))
+            if (!optionalNumber (k.warp, axis.warp, -1.0, 1.0))
                 return messages::invalidWarp;
-            if (! optionalNumber (k.bias, axis.bias, -1.0, 1.0))
+            if (!optionalNumber (k.bias, axis.bias, -1.0, 1.0))
                 return messages::invalidBias;
-            if (! optionalString (k.radiusLabel, axis.radiusLabel))
+            if (!optionalString (k.radiusLabel, axis.radiusLabel))
                 return messages::invalidRadiusLabel;
-            if (! optionalString (k.positiveLabel, axis.positiveLabel))
+            if (!optionalString (k.positiveLabel, axis.positiveLabel))
                 return messages::invalidPositiveLabel;
-            if (! optionalString (k.negativeLabel, axis.negativeLabel))
+            if (!optionalString (k.negativeLabel, axis.negativeLabel))
                 return messages::invalidNegativeLabel;
             if (auto* flag = properties.getVarPointer (k.usePercentage))
             {
-                if (! flag->isBool())
+                if (!flag->isBool())
                     return messages::invalidPercentageFlag;
                 axis.usePercentage = static_cast<bool> (*flag);
             }
@@ -327,8 +330,8 @@ namespace
                        {
                            if (a.first != b.first)
                                return a.first < b.first;
-                           return std::strcmp (readNodes[a.second].id.toRawUTF8(), readNodes[b.second].id.toRawUTF8())
-                                  < 0;
+                           return std::strcmp (readNodes[a.second].id.toRawUTF8(), readNodes[b.second].id.toRawUTF8()) <
+                                  0;
                        });
             for (auto& key : keys)
                 map.insert (std::move (readNodes[key.second]));
@@ -339,7 +342,7 @@ namespace
             positions.reserve (map.size());
             for (auto& node : map)
             {
-                idIndex->add (node.id, (std::uint32_t) nodes.size());
+                idIndex->add (node.id, (std::uint32_t)nodes.size());
                 nodes.push_back (&node);
                 positions.push_back (node.position);
             }
@@ -353,8 +356,8 @@ namespace
             if (rootIndex == none)
                 return messages::invalidRoot;
             auto& root = *nodes[rootIndex];
-            if (root.parent.isNotEmpty() || root.axisId.isNotEmpty() || root.axisPosition != 0.0
-                || root.chiralMirrorId.isNotEmpty() || ! (length (root.position) < rootCentreTolerance))
+            if (root.parent.isNotEmpty() || root.axisId.isNotEmpty() || root.axisPosition != 0.0 ||
+                root.chiralMirrorId.isNotEmpty() || !(length (root.position) < rootCentreTolerance))
                 return messages::invalidRoot;
             positions[rootIndex] = {};
             return nullptr;
@@ -379,15 +382,14 @@ namespace
                 {
                     const auto parent = parentOf[i];
                     Vec3 resolved;
-                    if (parent == none
-                        || ! nodes[parent]->resolveAttachment (node.axisId, resolved, node.axisPosition, node.radius,
-                                                               node.position))
+                    if (parent == none || !nodes[parent]->resolveAttachment (node.axisId, resolved, node.axisPosition,
+                                                                             node.radius, node.position))
                         return messages::invalidAttachment;
                     if (version >= 2)
                         positions[i] = resolved;
                 }
 
-                childRanges[i].first = (std::uint32_t) childIndices.size();
+                childRanges[i].first = (std::uint32_t)childIndices.size();
                 for (auto& childId : node.children)
                 {
                     const auto child = indexOf (childId);
@@ -397,7 +399,7 @@ namespace
                     childIndices.push_back (child);
                     ++references;
                 }
-                childRanges[i].second = (std::uint32_t) childIndices.size();
+                childRanges[i].second = (std::uint32_t)childIndices.size();
             }
 
             if (nodes.size() != references + 1)
@@ -421,10 +423,10 @@ namespace
                 for (auto& edge : nodes[i]->edges)
                 {
                     const auto from = indexOf (edge.from), to = indexOf (edge.to);
-                    if (! isChildOf (from, i) || ! isChildOf (to, i))
+                    if (!isChildOf (from, i) || !isChildOf (to, i))
                         return messages::edgeEndpointsNotChildren;
-                    const auto pair = ((std::uint64_t) std::min (from, to) << 32) | std::max (from, to);
-                    if (! joined.insert (pair).second)
+                    const auto pair = ((std::uint64_t)std::min (from, to) << 32) | std::max (from, to);
+                    if (!joined.insert (pair).second)
                         return messages::duplicateEdge;
                 }
             }
@@ -442,9 +444,9 @@ namespace
                 if (mirrorIndex == none)
                     return messages::invalidChiralPair;
                 auto& mirror = *nodes[mirrorIndex];
-                if (&mirror == &node || mirror.chiralMirrorId != node.id || mirror.parent != node.parent
-                    || node.axisId.isEmpty() || mirror.axisId != node.axisId
-                    || node.axisPosition + mirror.axisPosition != 0.0)
+                if (&mirror == &node || mirror.chiralMirrorId != node.id || mirror.parent != node.parent ||
+                    node.axisId.isEmpty() || mirror.axisId != node.axisId ||
+                    node.axisPosition + mirror.axisPosition != 0.0)
                     return messages::invalidChiralPair;
             }
             return nullptr;
@@ -457,7 +459,7 @@ namespace
             std::vector<std::uint32_t> pending{ rootIndex };
             std::vector<SiblingSphere> spheres;
 
-            while (! pending.empty())
+            while (!pending.empty())
             {
                 const auto index = pending.back();
                 pending.pop_back();
@@ -503,21 +505,21 @@ namespace
     bool readView (const juce::var& value, const NodeMap& nodes, const juce::String& rootId, ViewState& view)
     {
         auto& k = documentKeys();
-        if (! value.isObject() || ! getJsonString (value, k.workspace, view.workspace)
-            || ! getJsonString (value, k.anchor, view.anchor))
+        if (!value.isObject() || !getJsonString (value, k.workspace, view.workspace) ||
+            !getJsonString (value, k.anchor, view.anchor))
             return false;
 
         auto& selection = value[k.selection];
         juce::String kind;
-        if (! selection.isObject() || ! getJsonString (selection, k.kind, kind)
-            || ! getJsonString (selection, k.id, view.selection.id))
+        if (!selection.isObject() || !getJsonString (selection, k.kind, kind) ||
+            !getJsonString (selection, k.id, view.selection.id))
             return false;
 
         auto* pan = value[k.pan].getArray();
-        if (! getJsonFiniteDouble (value[k.yaw], view.yaw) || ! getJsonFiniteDouble (value[k.pitch], view.pitch)
-            || ! getJsonFiniteDouble (value[k.zoom], view.zoom) || ! vec3FromJson (value[k.pivot], view.pivot)
-            || pan == nullptr || pan->size() != 2 || ! getJsonFiniteDouble (pan->getReference (0), view.panX)
-            || ! getJsonFiniteDouble (pan->getReference (1), view.panY))
+        if (!getJsonFiniteDouble (value[k.yaw], view.yaw) || !getJsonFiniteDouble (value[k.pitch], view.pitch) ||
+            !getJsonFiniteDouble (value[k.zoom], view.zoom) || !vec3FromJson (value[k.pivot], view.pivot) ||
+            pan == nullptr || pan->size() != 2 || !getJsonFiniteDouble (pan->getReference (0), view.panX) ||
+            !getJsonFiniteDouble (pan->getReference (1), view.panY))
             return false;
 
         return selectionKindFromText (kind, view.selection.kind) && ViewState::isValid (view, nodes, rootId);
@@ -536,7 +538,7 @@ bool getJsonString (const juce::var& object, const juce::Identifier& key, juce::
     if (dynamicObject == nullptr)
         return false;
     auto* value = dynamicObject->getProperties().getVarPointer (key);
-    if (value == nullptr || ! value->isString())
+    if (value == nullptr || !value->isString())
         return false;
     text = value->toString();
     return true;
@@ -552,10 +554,9 @@ bool getJsonInt32 (const juce::var& value, int& number)
     if (value.isInt64())
     {
         const auto wide = static_cast<juce::int64> (value);
-        if (! isWithin ((double) wide, (double) std::numeric_limits<int>::min(),
-                        (double) std::numeric_limits<int>::max()))
+        if (!isWithin ((double)wide, (double)std::numeric_limits<int>::min(), (double)std::numeric_limits<int>::max()))
             return false;
-        number = (int) wide;
+        number = (int)wide;
         return true;
     }
     return false;
@@ -563,7 +564,7 @@ bool getJsonInt32 (const juce::var& value, int& number)
 
 bool getJsonFiniteDouble (const juce::var& value, double& number)
 {
-    if (! (value.isInt() || value.isInt64() || value.isDouble()))
+    if (!(value.isInt() || value.isInt64() || value.isDouble()))
         return false;
     number = static_cast<double> (value);
     return std::isfinite (number);
@@ -573,9 +574,9 @@ bool vec3FromJson (const juce::var& value, Vec3& v)
 {
     auto* array = value.getArray();
     Vec3 read;
-    if (array == nullptr || array->size() != 3 || ! getJsonFiniteDouble (array->getReference (0), read.x)
-        || ! getJsonFiniteDouble (array->getReference (1), read.y)
-        || ! getJsonFiniteDouble (array->getReference (2), read.z))
+    if (array == nullptr || array->size() != 3 || !getJsonFiniteDouble (array->getReference (0), read.x) ||
+        !getJsonFiniteDouble (array->getReference (1), read.y) ||
+        !getJsonFiniteDouble (array->getReference (2), read.z))
         return false;
     v = read;
     return true;
@@ -586,13 +587,13 @@ bool propertiesFromJson (const juce::var& value, Properties& properties)
     auto& k = documentKeys();
     juce::String colour;
     int style = 0;
-    if (! value.isObject() || ! getJsonString (value, k.name, properties.name)
-        || ! getJsonString (value, k.description, properties.description) || ! getJsonString (value, k.colour, colour)
-        || ! getJsonInt32 (value[k.style], style) || ! isWithin (style, 0, 2) || colour.length() != 8
-        || ! colour.containsOnly ("0123456789abcdefABCDEF"))
+    if (!value.isObject() || !getJsonString (value, k.name, properties.name) ||
+        !getJsonString (value, k.description, properties.description) || !getJsonString (value, k.colour, colour) ||
+        !getJsonInt32 (value[k.style], style) || !isWithin (style, 0, 2) || colour.length() != 8 ||
+        !colour.containsOnly ("0123456789abcdefABCDEF"))
         return false;
     properties.style = style;
-    properties.colour = juce::Colour ((juce::uint32) colour.getHexValue64());
+    properties.colour = juce::Colour ((juce::uint32)colour.getHexValue64());
     return true;
 }
 
@@ -606,10 +607,10 @@ bool ViewState::isValid (const ViewState& view, const NodeMap& nodes, const juce
 
     auto within = [] (double value, double limit) { return std::isfinite (value) && std::abs (value) <= limit; };
 
-    if (! within (view.yaw, largestYaw) || ! within (view.pitch, largestPitch) || ! std::isfinite (view.zoom)
-        || ! isWithin (view.zoom, smallestZoom, largestZoom) || ! isFinite (view.pivot)
-        || ! (length (view.pivot) <= geometry::workspaceRadius) || ! within (view.panX, largestPan)
-        || ! within (view.panY, largestPan))
+    if (!within (view.yaw, largestYaw) || !within (view.pitch, largestPitch) || !std::isfinite (view.zoom) ||
+        !isWithin (view.zoom, smallestZoom, largestZoom) || !isFinite (view.pivot) ||
+        !(length (view.pivot) <= geometry::workspaceRadius) || !within (view.panX, largestPan) ||
+        !within (view.panY, largestPan))
         return false;
 
     auto* workspace = nodes.find (view.workspace);
@@ -629,7 +630,7 @@ bool ViewState::isValid (const ViewState& view, const NodeMap& nodes, const juce
                 return false;
             break;
         case SelectionKind::inflexion:
-            if (view.selection.id != view.workspace && ! isWorkspaceChild (view.selection.id))
+            if (view.selection.id != view.workspace && !isWorkspaceChild (view.selection.id))
                 return false;
             break;
         case SelectionKind::axis:
@@ -644,7 +645,7 @@ bool ViewState::isValid (const ViewState& view, const NodeMap& nodes, const juce
             return false;
     }
 
-    if (view.anchor.isNotEmpty() && ! isWorkspaceChild (view.anchor))
+    if (view.anchor.isNotEmpty() && !isWorkspaceChild (view.anchor))
         return false;
 
     // The workspace must be the tree's root or lie below it.
@@ -669,28 +670,50 @@ namespace
 
 juce::Result readInflexionDocument (const juce::File& file, DocumentState& state, std::optional<ViewState>& view)
 {
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
+    auto& calls = detail::fileSystemCalls();
+    const auto fd = calls.open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC, 0);
+    if (fd < 0)
         return failure (messages::couldNotOpen);
+    struct CloseOnReturn
+    {
+        int fd;
+        ~CloseOnReturn() { ::close (fd); }
+    } closeOnReturn{ fd };
 
-    const auto size = in.getTotalLength();
-    if (size < 1 || size > (juce::int64) documentFormat::maxBytes)
+    // A size that cannot be had counts as none, as for a file stream.
+    struct stat info;
+    const auto size = calls.fstat (fd, &info) == 0 ? (std::int64_t)info.st_size : 0;
+    if (size < 1 || size > (std::int64_t)documentFormat::maxBytes)
         return failure (messages::emptyOrTooLarge);
 
     // The bytes go straight into the buffer of the string the JSON parser will read, which
     // saves copying 64 MiB; JUCE keeps a NUL after them.
     juce::String text;
-    text.preallocateBytes ((size_t) size);
+    text.preallocateBytes ((size_t)size);
     auto* bytes = text.getCharPointer().getAddress();
-    if (in.read (bytes, (size_t) size) != (int) size)
-        return failure (messages::incompleteRead);
+    auto readSome = [&] (char* into, std::size_t wanted)
+    {
+        for (;;)
+        {
+            const auto got = calls.read (fd, into, wanted);
+            if (got >= 0 || errno != EINTR)
+                return got;
+        }
+    };
+    for (std::size_t got = 0; got < (std::size_t)size;)
+    {
+        const auto more = readSome (bytes + got, (std::size_t)size - got);
+        if (more <= 0)
+            return failure (messages::incompleteRead);
+        got += (std::size_t)more;
+    }
     bytes[size] = 0;
 
     char extra = 0;
-    if (in.read (&extra, 1) > 0)
+    if (readSome (&extra, 1) > 0)
         return failure (messages::changedWhileReading);
 
-    return readText (bytes, (std::size_t) size, text, state, view);
+    return readText (bytes, (std::size_t)size, text, state, view);
 }
 
 juce::Result readInflexionBytes (const char* bytes, std::size_t size, DocumentState& state,
@@ -706,19 +729,16 @@ namespace
     {
         if (size < 1 || size > documentFormat::maxBytes)
             return failure (messages::emptyOrTooLarge);
-        if (! isWellFormedUtf8 (bytes, size)) // NUL bytes included
+        if (!isWellFormedUtf8 (bytes, size)) // NUL bytes included
             return failure (messages::notUtf8);
 
         const auto scan = scanFlatJson (bytes, size);
-        if (! scan.isFlat)
+        if (!scan.isFlat)
             return failure (messages::notFlat);
 
         juce::var parsed;
         {
-            auto parseResult = juce::JSON::parse (sameText.isNotEmpty() && scan.numbersToRespell.empty()
-                                                      ? sameText
-                                                      : textForJsonParser (bytes, size, scan),
-                                                  parsed);
+            auto parseResult = parseScannedJson (bytes, size, scan, parsed, sameText);
             if (parseResult.failed())
                 return parseResult;
         }
@@ -735,7 +755,7 @@ namespace
         if (auto* viewValue = parsed.getDynamicObject()->getProperties().getVarPointer (k.view))
         {
             ViewState read;
-            if (! readView (*viewValue, nodes, validator.root(), read))
+            if (!readView (*viewValue, nodes, validator.root(), read))
                 return failure (messages::invalidView);
             fileView = std::move (read);
         }

@@ -28,6 +28,33 @@ namespace
         return c == ' ' || c == '\t' || c == '\n' || c == '\r';
     }
 
+    /** Characters that may go on a number: one that directly follows a complete number token
+        means the token was not a number as a whole. */
+    inline bool continuesNumber (unsigned char c) noexcept
+    {
+        return isDigit (c) || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+    }
+
+    /** Whether the string opening at this double quote is a member name: inside an object,
+        right after its opening brace or a comma. Every byte of a longer UTF-8 sequence counts
+        as whitespace here, as the parser may take such a character for a space. */
+    bool opensMemberName (const unsigned char* s, std::size_t quote, unsigned char innermost) noexcept
+    {
+        if (innermost != '{')
+            return false;
+        auto i = quote;
+        while (i > 0 && (isJsonWhitespace (s[i - 1]) || s[i - 1] == '\v' || s[i - 1] == '\f' || s[i - 1] >= 0x80))
+            --i;
+        return i > 0 && (s[i - 1] == '{' || s[i - 1] == ',');
+    }
+
+    namespace syntaxMessages
+    {
+        // The words of JUCE's parser for the same faults.
+        constexpr const char* number = "Syntax error in number";
+        constexpr const char* memberName = "Invalid property name";
+    } // namespace syntaxMessages
+
     // A number token as JUCE's parser reads it: integer digits, optionally a point and more
     // digits, optionally an exponent (which only counts when it has digits).
     struct NumberToken
@@ -87,7 +114,7 @@ namespace
             const auto hits =
                 _mm_movemask_epi8 (_mm_or_si128 (_mm_cmpeq_epi8 (block, quote), _mm_cmpeq_epi8 (block, backslash)));
             if (hits != 0)
-                return i + (std::size_t) __builtin_ctz ((unsigned) hits);
+                return i + (std::size_t)__builtin_ctz ((unsigned)hits);
         }
 #endif
         while (i < size && s[i] != '"' && s[i] != '\\')
@@ -150,7 +177,7 @@ namespace
         }
 
         exponent = std::clamp (exponent, -exponentLimit, exponentLimit);
-        out += (char) digits[0];
+        out += (char)digits[0];
         out += '.';
         if (digits.size() > 1)
             out.append (digits, 1, std::string::npos);
@@ -244,12 +271,18 @@ FlatJsonScan scanFlatJson (const char* bytes, std::size_t size)
     {
         std::array<bool, 256> table{};
         for (auto c : "\"{}[]'-0123456789")
-            table[(unsigned char) c] = c != 0;
+            table[(unsigned char)c] = c != 0;
         return table;
     }();
 
     unsigned char open[documentFormat::maxNesting] = { '{' };
     int depth = 1;
+
+    auto noteSyntaxError = [&scan] (std::size_t offset, const char* message)
+    {
+        if (!scan.syntaxError.has_value())
+            scan.syntaxError = FlatJsonScan::SyntaxError{ offset, message };
+    };
 
     for (++i; i < size && depth > 0; ++i)
     {
@@ -266,12 +299,14 @@ FlatJsonScan scanFlatJson (const char* bytes, std::size_t size)
             break;
 
         const auto c = s[i];
-        if (! matters[c])
+        if (!matters[c])
             continue;
 
         switch (c)
         {
             case '"':
+            {
+                const auto quote = i;
                 for (++i; i < size; ++i)
                 {
                     i = skipStringContent (s, i, size);
@@ -281,7 +316,10 @@ FlatJsonScan scanFlatJson (const char* bytes, std::size_t size)
                 }
                 if (i >= size)
                     return scan; // the string never ends
+                if (i == quote + 1 && opensMemberName (s, quote, open[depth - 1]))
+                    noteSyntaxError (i, syntaxMessages::memberName);
                 break;
+            }
 
             case '{':
             case '[':
@@ -301,14 +339,19 @@ FlatJsonScan scanFlatJson (const char* bytes, std::size_t size)
                 return scan;
 
             case '-':
-                if (i + 1 >= size || ! isDigit (s[i + 1]))
+                if (i + 1 >= size || !isDigit (s[i + 1]))
                     return scan;
-                break;
+                ++i;
+                [[fallthrough]];
 
             default: // a digit
             {
+                // The token must be one number as a whole: after its last character the parser
+                // would read no further, and a respelling would leave the rest behind.
                 const auto token = readNumberToken (s, size, i);
-                if (overflowsParser (s, token))
+                if (token.end < size && continuesNumber (s[token.end]))
+                    noteSyntaxError (token.end, syntaxMessages::number);
+                else if (overflowsParser (s, token))
                     scan.numbersToRespell.emplace_back (i, token.end);
                 i = token.end - 1;
                 break;
@@ -326,6 +369,7 @@ FlatJsonScan scanFlatJson (const char* bytes, std::size_t size)
 
 juce::String textForJsonParser (const char* bytes, std::size_t size, const FlatJsonScan& scan)
 {
+    jassert (!scan.syntaxError.has_value());
     if (scan.numbersToRespell.empty())
         return juce::String (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + size));
 
@@ -341,6 +385,33 @@ juce::String textForJsonParser (const char* bytes, std::size_t size, const FlatJ
     }
     text.append (bytes + copied, size - copied);
     return juce::String (juce::CharPointer_UTF8 (text.data()), juce::CharPointer_UTF8 (text.data() + text.size()));
+}
+
+juce::Result parseScannedJson (const char* bytes, std::size_t size, const FlatJsonScan& scan, juce::var& parsed,
+                               const juce::String& sameText)
+{
+    jassert (scan.isFlat);
+    if (auto& error = scan.syntaxError)
+    {
+        // Line and column counted in code points, as the parser counts them.
+        int line = 1, column = 1;
+        for (std::size_t i = 0; i < error->offset && i < size; ++i)
+        {
+            if ((bytes[i] & 0xc0) == 0x80)
+                continue;
+            ++column;
+            if (bytes[i] == '\n')
+            {
+                column = 1;
+                ++line;
+            }
+        }
+        return juce::Result::fail (juce::String (line) + ":" + juce::String (column) + ": error: " + error->message);
+    }
+
+    return juce::JSON::parse (
+        sameText.isNotEmpty() && scan.numbersToRespell.empty() ? sameText : textForJsonParser (bytes, size, scan),
+        parsed);
 }
 
 } // namespace quenbarrow

@@ -2,8 +2,12 @@
 #include "support/document/DocumentInvariants.h"
 #include "support/document/FormatFixtures.h"
 
+#include "fuzz/DocumentRoundTrip.h"
+#include "fuzz/DocumentSeedCorpus.h"
+
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -84,8 +88,8 @@ namespace
 
     std::string nested (int extraLevels)
     {
-        return std::string (",\"extra\": ") + std::string ((size_t) extraLevels, '[')
-               + std::string ((size_t) extraLevels, ']');
+        return std::string (",\"extra\": ") + std::string ((size_t)extraLevels, '[') +
+               std::string ((size_t)extraLevels, ']');
     }
 
     /** The fixture's text with more text spliced in before its final closing brace. */
@@ -289,7 +293,7 @@ namespace
                               {
                                   std::string name;
                                   for (auto c : std::string (testInfo.param.name))
-                                      name += std::isalnum ((unsigned char) c) ? c : '_';
+                                      name += std::isalnum ((unsigned char)c) ? c : '_';
                                   return name;
                               });
 
@@ -351,7 +355,7 @@ namespace
                               {
                                   std::string name;
                                   for (auto c : std::string (testInfo.param.name))
-                                      name += std::isalnum ((unsigned char) c) ? c : '_';
+                                      name += std::isalnum ((unsigned char)c) ? c : '_';
                                   return name;
                               });
 } // namespace
@@ -409,7 +413,7 @@ TEST (DocumentReader, AcceptsExactly64MiBAndRefusesOneByteMore)
     nodeJson (document, "root")
         .getProperty ("properties")
         .getDynamicObject()
-        ->setProperty ("description", juce::String::repeatedString ("x", (int) padding));
+        ->setProperty ("description", juce::String::repeatedString ("x", (int)padding));
     text = documentText (document).toStdString();
     ASSERT_EQ (text.size(), documentFormat::maxBytes);
 
@@ -574,6 +578,99 @@ TEST (DocumentReader, RefusesBracketsThatOnlyTheJsonParserWouldSee)
     }
 }
 
+TEST (DocumentReader, RefusesNumbersThatAreNotOneNumberAsAWhole)
+{
+    // Each token starts with a number JUCE's parser would read and goes on with more number
+    // characters. The first two once reached the parser with a respelled start and the rest
+    // of the long exponent after it, which overflowed its exponent arithmetic.
+    struct Case
+    {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "{\"a\":0e8300000000e8300000000}", "1:18: error: Syntax error in number" },
+        { "{\"s\":[0e5000000000e5000000000]}", "1:19: error: Syntax error in number" },
+        { "{\"a\":0e5e5}", "1:9: error: Syntax error in number" },
+        { "{\"a\":1.5.5}", "1:9: error: Syntax error in number" },
+        { "{\"a\":-12-3}", "1:9: error: Syntax error in number" },
+        { "{\"a\":1e+}", "1:7: error: Syntax error in number" },
+    };
+    for (auto& c : cases)
+    {
+        DocumentState state;
+        std::optional<ViewState> view;
+        EXPECT_EQ (readInflexionBytes (c.text, std::strlen (c.text), state, view).getErrorMessage(), c.message)
+            << c.text;
+    }
+
+    // In a document that is valid but for it, a long exponent followed by another one once
+    // read as 0.
+    auto bytes = fixtureBytes();
+    const auto warp = bytes.find ("-0.25", bytes.find ("\"warp\""));
+    ASSERT_NE (warp, std::string::npos);
+    for (auto token : { "0e1234567890e5", "0e5e5", "0.0e1234567890.5" })
+    {
+        auto changed = bytes;
+        changed.replace (warp, 5, token);
+        EXPECT_TRUE (readBytes (changed).getErrorMessage().endsWith (": error: Syntax error in number")) << token;
+    }
+
+    // Lines and columns are counted as the parser counts them, in code points: the same
+    // place, once with a fault the scan finds and once with one only the parser finds.
+    const std::string before = "{\"a\": 1,\r\n\"\xc3\xa9\": 0e5";
+    auto scanned = readBytes (before + "e5}").getErrorMessage();
+    auto parsed = readBytes (before + "x5}").getErrorMessage();
+    EXPECT_EQ (scanned, "2:9: error: Syntax error in number");
+    EXPECT_EQ (parsed.upToFirstOccurrenceOf (": error:", false, false), "2:9") << parsed;
+}
+
+TEST (DocumentReader, RefusesAMemberNamedByTheEmptyString)
+{
+    // JUCE's identifiers cannot hold the empty string (making one asserts, which fails this
+    // test), so the name is refused before the parser runs, in the parser's own words.
+    struct Case
+    {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "{\"\":1}", "1:3: error: Invalid property name" },
+        { "{\"a\":{\"b\":1,\n \t\"\" : 2}}", "2:4: error: Invalid property name" },
+        { "{\"a\":[{}, {\"\":[]}]}", "1:13: error: Invalid property name" },
+    };
+    for (auto& c : cases)
+    {
+        DocumentState state;
+        std::optional<ViewState> view;
+        EXPECT_EQ (readInflexionBytes (c.text, std::strlen (c.text), state, view).getErrorMessage(), c.message)
+            << c.text;
+    }
+
+    // Empty strings as values, in objects and arrays, are fine.
+    auto withEmptyValues = withBeforeEnd (",\"x\": [\"\", {\"k\": \"\"}, \"\"], \"y\": \"\"");
+    auto result = readBytes (withEmptyValues);
+    EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+}
+
+TEST (DocumentReader, ReadsTheFuzzSeedsAsMeantAndWritesWhatItAcceptsBackUnchanged)
+{
+    // The fuzzer's own check over its seed corpus: each seed reaches the verdict it was made
+    // for, and whatever is accepted goes through our writer and back unchanged.
+    const auto seeds = makeDocumentSeeds();
+    ASSERT_FALSE (seeds.empty());
+    for (auto& seed : seeds)
+    {
+        SCOPED_TRACE (seed.name);
+        DocumentState state;
+        std::optional<ViewState> view;
+        EXPECT_EQ (readInflexionBytes (seed.text.data(), seed.text.size(), state, view).getErrorMessage(),
+                   seed.expectedMessage);
+        auto* fault = documentRoundTripFault (seed.text.data(), seed.text.size());
+        EXPECT_EQ (fault, nullptr) << fault;
+    }
+}
+
 TEST (DocumentReader, ChecksViewsAgainstTheTreeTheyBelongTo)
 {
     auto state = makeFormatFixture();
@@ -615,7 +712,7 @@ TEST (DocumentReader, FindsParallelAxesAmongMany)
                                 { "properties", plainProperties() } }));
     };
     for (std::size_t i = 0; i < directions.size(); ++i)
-        addAxis (directions[i], (int) i);
+        addAxis (directions[i], (int)i);
     EXPECT_TRUE (readJson (document).wasOk());
 
     addAxis (-directions[3], 1000);
