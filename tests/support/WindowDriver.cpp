@@ -62,7 +62,7 @@ juce::Image renderOnBackground (juce::Component& component, float scale)
 
 juce::int64 PointerDriver::nextTime()
 {
-    time += 1000;
+    time += step;
     return time;
 }
 
@@ -102,6 +102,18 @@ void PointerDriver::click (juce::Component& component, juce::Point<float> positi
 {
     press (component, position);
     release (component, position);
+}
+
+void PointerDriver::doubleClick (juce::Component& component, juce::Point<float> position)
+{
+    moveTo (component, position);
+    step = 20;
+    for (int i = 0; i < 2; ++i)
+    {
+        send (component, position, juce::ModifierKeys::leftButtonModifier);
+        send (component, position, {});
+    }
+    step = 1000;
 }
 
 void PointerDriver::wheel (juce::Component& component, juce::Point<float> position, float deltaY)

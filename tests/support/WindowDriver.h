@@ -45,6 +45,8 @@ public:
     void dragTo (juce::Component& component, juce::Point<float> position);
     void release (juce::Component& component, juce::Point<float> position);
     void click (juce::Component& component, juce::Point<float> position);
+    /** Two clicks close enough together to count as a double click. */
+    void doubleClick (juce::Component& component, juce::Point<float> position);
     void wheel (juce::Component& component, juce::Point<float> position, float deltaY);
 
     /** The component's centre, for a click that needs no particular place. */
@@ -54,7 +56,8 @@ private:
     void send (juce::Component& component, juce::Point<float> position, juce::ModifierKeys buttons);
     juce::int64 nextTime();
 
-    // Far enough apart that presses never count as double clicks.
+    // Far enough apart that presses never count as double clicks, unless one is asked for.
     juce::int64 time = juce::Time::currentTimeMillis();
+    juce::int64 step = 1000;
 };
 } // namespace kittest
