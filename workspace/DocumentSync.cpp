@@ -156,6 +156,7 @@ void WorkspaceView::Impl::timerCallback()
 {
     ++timerTicks;
     closedDepthPickers.clear();
+    retiredBreadcrumbTokens.clear();
 
     const auto nowMs = now();
     if (travel.has_value())
@@ -185,8 +186,10 @@ void WorkspaceView::Impl::updateAnimationTimer()
     const bool pulseRunning = press.pressActive && isMove (dragMode) && pulseStart >= 0.0;
     const bool hoverRunning = std::any_of (hoverAnimations.begin(), hoverAnimations.end(),
                                            [] (const HoverAnimation& h) { return h.phase != HoverPhase::shown; });
-    // Closed depth pickers are deleted by the next tick, so they need one even when nothing animates.
-    const bool needed = travel.has_value() || pulseRunning || hoverRunning || !closedDepthPickers.empty();
+    // Closed depth pickers and replaced breadcrumb tokens are deleted by the next tick, so they
+    // need one even when nothing animates.
+    const bool needed = travel.has_value() || pulseRunning || hoverRunning || !closedDepthPickers.empty()
+                        || !retiredBreadcrumbTokens.empty();
 
     if (!needed)
         stopTimer();
