@@ -2,9 +2,20 @@
 #include "support/document/DocumentInvariants.h"
 #include "support/document/FormatFixtures.h"
 
+#include "document/format/FileRoadsTestSeam.h"
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace quenbarrow::test
 {
@@ -62,9 +73,9 @@ namespace
 
         bool operator== (const Everything& o) const
         {
-            return rootId == o.rootId && nodes == o.nodes && revision == o.revision && savedRevision == o.savedRevision
-                   && workspace == o.workspace && selection == o.selection && savedView == o.savedView && file == o.file
-                   && undoDepth == o.undoDepth && redoDepth == o.redoDepth;
+            return rootId == o.rootId && nodes == o.nodes && revision == o.revision &&
+                   savedRevision == o.savedRevision && workspace == o.workspace && selection == o.selection &&
+                   savedView == o.savedView && file == o.file && undoDepth == o.undoDepth && redoDepth == o.redoDepth;
         }
 
         juce::String rootId;
@@ -90,6 +101,62 @@ namespace
         };
         ::stat (file.getFullPathName().toRawUTF8(), &info);
         return info.st_mode & 07777;
+    }
+    /** Puts the system's own calls back when it goes, whatever a test replaced. */
+    struct SystemCallsRestored
+    {
+        SystemCallsRestored() = default;
+        SystemCallsRestored (const SystemCallsRestored&) = delete;
+        ~SystemCallsRestored() { detail::fileSystemCalls() = detail::systemFileCalls(); }
+    };
+
+    const auto& system()
+    {
+        static const auto calls = detail::systemFileCalls();
+        return calls;
+    }
+
+    bool opensUnnamed (int flags)
+    {
+        return (flags & O_TMPFILE) == O_TMPFILE;
+    }
+
+    void refuseUnnamedFiles (detail::FileSystemCalls& calls)
+    {
+        calls.open = [] (const char* path, int flags, mode_t mode)
+        {
+            if (opensUnnamed (flags))
+            {
+                errno = EOPNOTSUPP;
+                return -1;
+            }
+            return system().open (path, flags, mode);
+        };
+    }
+
+    /** Whether the file system of the folder allows unnamed files at all. */
+    bool allowsUnnamedFiles (const juce::File& folder)
+    {
+        const auto fd = ::open (folder.getFullPathName().toRawUTF8(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return false;
+        ::close (fd);
+        return true;
+    }
+
+    /** A copy of the fixture, opened from a file of its own, whose text is longer than the
+        save's buffer when large. */
+    juce::File writeFixtureCopy (const juce::File& folder, bool large)
+    {
+        auto document = fixtureJson();
+        if (large)
+            findNodeJson (document, "root")
+                ->getProperty ("properties")
+                .getDynamicObject()
+                ->setProperty ("description", juce::String::repeatedString ("long text ", 10000));
+        auto file = folder.getChildFile (large ? "large.inflexion" : "small.inflexion");
+        EXPECT_TRUE (file.replaceWithText (documentText (document)));
+        return file;
     }
 } // namespace
 
@@ -305,22 +372,22 @@ TEST (FileRoads, SavesUpTo64MiBAndNoMore)
     auto document = fixtureJson();
     auto* description = findNodeJson (document, "root")->getProperty ("properties").getDynamicObject();
     description->setProperty ("description", "");
-    const auto padding = documentFormat::maxBytes - (std::size_t) documentText (document).getNumBytesAsUTF8();
-    description->setProperty ("description", juce::String::repeatedString ("x", (int) padding));
+    const auto padding = documentFormat::maxBytes - (std::size_t)documentText (document).getNumBytesAsUTF8();
+    description->setProperty ("description", juce::String::repeatedString ("x", (int)padding));
     auto source = writeTextToFile (documentText (document));
-    ASSERT_EQ ((std::size_t) source.getSize(), documentFormat::maxBytes);
+    ASSERT_EQ ((std::size_t)source.getSize(), documentFormat::maxBytes);
 
     Document d;
     ASSERT_TRUE (d.open (source).wasOk());
     auto target = source.getSiblingFile ("copy.inflexion");
     ASSERT_TRUE (d.save (target, {}).wasOk());
-    EXPECT_EQ ((std::size_t) target.getSize(), documentFormat::maxBytes);
+    EXPECT_EQ ((std::size_t)target.getSize(), documentFormat::maxBytes);
 
     auto longer = makeFixtureView();
     longer.yaw = 0.25; // "0.25" where the file has "0.5"
     d.viewProvider = [longer] { return longer; };
     EXPECT_EQ (d.save (target, {}).getErrorMessage(), "The document exceeds the 64 MiB file limit.");
-    EXPECT_EQ ((std::size_t) target.getSize(), documentFormat::maxBytes);
+    EXPECT_EQ ((std::size_t)target.getSize(), documentFormat::maxBytes);
     EXPECT_EQ (d.savedView(), makeFixtureView());
     source.getParentDirectory().deleteRecursively();
 }
@@ -332,7 +399,7 @@ TEST (FileRoads, SaveKeepsPermissionsAndWritesThroughSymbolicLinks)
     target.replaceWithText ("old");
     ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), 0600), 0);
     ASSERT_TRUE (fixture.document.save (target, {}).wasOk());
-    EXPECT_EQ (permissionsOf (target), (mode_t) 0600);
+    EXPECT_EQ (permissionsOf (target), (mode_t)0600);
 
     auto link = fixture.fileInFolder ("link.inflexion");
     ASSERT_TRUE (target.createSymbolicLink (link, true));
@@ -340,7 +407,7 @@ TEST (FileRoads, SaveKeepsPermissionsAndWritesThroughSymbolicLinks)
     EXPECT_TRUE (link.isSymbolicLink());
     std::optional<ViewState> view;
     EXPECT_EQ (fixture.readBack (target, view).rootId, "free");
-    EXPECT_EQ (permissionsOf (target), (mode_t) 0600);
+    EXPECT_EQ (permissionsOf (target), (mode_t)0600);
 }
 
 TEST (FileRoads, SavedNumbersSurviveOpeningBitForBit)
@@ -357,8 +424,8 @@ TEST (FileRoads, SavedNumbersSurviveOpeningBitForBit)
 
     Axis axis;
     axis.id = "axis";
-    for (int i = 1; i < 1000 && ! (length (axis.direction) > 1.0); ++i)
-        normaliseVector (axis.direction, { 1.0, (double) i, 3.0 * i + 1.0 });
+    for (int i = 1; i < 1000 && !(length (axis.direction) > 1.0); ++i)
+        normaliseVector (axis.direction, { 1.0, (double)i, 3.0 * i + 1.0 });
     ASSERT_NE (axis.direction * (1.0 / length (axis.direction)), axis.direction)
         << "premise: a unit direction that dividing by its rounded length would move";
 
@@ -442,7 +509,7 @@ TEST (FileRoads, ImportGivesFreshIdsAndTakesOneUndoStep)
     d.undo();
     EXPECT_EQ (d.nodes(), original);
     EXPECT_TRUE (documentIsValid (d));
-    (void) firstRoot;
+    (void)firstRoot;
 }
 
 TEST (FileRoads, ImportOnAnAxisTakesTheAxisPoint)
@@ -493,5 +560,383 @@ TEST (FileRoads, RefusedImportsChangeNothing)
     }
     EXPECT_EQ (fixture.notifications, 0);
     badViewFile.getParentDirectory().deleteRecursively();
+}
+//==============================================================================
+TEST (FileRoads, EachFailedSystemCallOfASaveGivesItsMessageAndChangesNothing)
+{
+    SystemCallsRestored restored;
+    auto sources = temporaryFolder();
+    auto folder = temporaryFolder();
+    auto target = folder.getChildFile ("kept.inflexion");
+    ASSERT_TRUE (target.replaceWithText ("old contents"));
+    ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto namesBefore = fileNamesIn (folder);
+
+    using Install = void (*) (detail::FileSystemCalls&);
+    struct Case
+    {
+        const char* what;
+        Install install;
+        bool largeText; // longer than the save's buffer, so it is written before the flush
+        juce::String message;
+    };
+    static int writeCalls;
+    const Case cases[] = {
+        { "a write fails",
+          [] (detail::FileSystemCalls& c)
+          {
+              c.write = [] (int, const void*, size_t)
+              {
+                  errno = ENOSPC;
+                  return (ssize_t)-1;
+              };
+          },
+          true, "Could not write the document." },
+        { "the flush's write fails",
+          [] (detail::FileSystemCalls& c)
+          {
+              c.write = [] (int, const void*, size_t)
+              {
+                  errno = ENOSPC;
+                  return (ssize_t)-1;
+              };
+          },
+          false, std::strerror (ENOSPC) },
+        { "the disk fills up half way through the flush's write",
+          [] (detail::FileSystemCalls& c)
+          {
+              writeCalls = 0;
+              c.write = [] (int fd, const void* data, size_t size)
+              {
+                  if (++writeCalls > 1)
+                  {
+                      errno = ENOSPC;
+                      return (ssize_t)-1;
+                  }
+                  return system().write (fd, data, size / 2);
+              };
+          },
+          false, std::strerror (ENOSPC) },
+        { "the sync to disk fails",
+          [] (detail::FileSystemCalls& c)
+          {
+              c.fsync = [] (int)
+              {
+                  errno = EIO;
+                  return -1;
+              };
+          },
+          false, std::strerror (EIO) },
+        { "the rename fails",
+          [] (detail::FileSystemCalls& c)
+          {
+              c.rename = [] (const char*, const char*)
+              {
+                  errno = EXDEV;
+                  return -1;
+              };
+          },
+          false, "Could not replace the destination file." },
+        { "no temporary file can be made",
+          [] (detail::FileSystemCalls& c)
+          {
+              c.open = [] (const char* path, int flags, mode_t mode)
+              {
+                  if (opensUnnamed (flags) || (flags & O_CREAT) != 0)
+                  {
+                      errno = EACCES;
+                      return -1;
+                  }
+                  return system().open (path, flags, mode);
+              };
+          },
+          false, "Could not open a temporary file for saving." },
+    };
+
+    for (auto unnamed : { true, false })
+        for (auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.what) + (unnamed ? ", unnamed temporary file" : ", named temporary file"));
+            Document d;
+            ASSERT_TRUE (d.open (writeFixtureCopy (sources, c.largeText)).wasOk());
+            int notifications = 0;
+            d.onChanged = [&notifications] { ++notifications; };
+            const Everything before (d);
+
+            auto& calls = detail::fileSystemCalls();
+            calls = system();
+            if (!unnamed)
+                refuseUnnamedFiles (calls);
+            c.install (calls);
+            EXPECT_EQ (d.save (target, {}).getErrorMessage(), c.message);
+            calls = system();
+
+            EXPECT_TRUE (Everything (d) == before);
+            EXPECT_EQ (notifications, 0);
+            EXPECT_EQ (target.loadFileAsString(), "old contents");
+            EXPECT_EQ (fileNamesIn (folder), namesBefore) << "no temporary file is left";
+        }
+    sources.deleteRecursively();
+    folder.deleteRecursively();
+}
+
+TEST (FileRoads, SavesWhereUnnamedFilesOrShortWritesAreAllTheSystemAllows)
+{
+    SystemCallsRestored restored;
+    auto sources = temporaryFolder();
+    auto folder = temporaryFolder();
+    const auto source = writeFixtureCopy (sources, true);
+
+    using Install = void (*) (detail::FileSystemCalls&);
+    struct Case
+    {
+        const char* what;
+        Install install;
+    };
+    const Case cases[] = {
+        { "no unnamed files", refuseUnnamedFiles },
+        { "no name for an unnamed file",
+          [] (detail::FileSystemCalls& c)
+          {
+              c.linkat = [] (int, const char*, int, const char*, int)
+              {
+                  errno = EPERM;
+                  return -1;
+              };
+          } },
+        { "at most 1000 bytes a write",
+          [] (detail::FileSystemCalls& c)
+          {
+              c.write = [] (int fd, const void* data, size_t size)
+              { return system().write (fd, data, std::min<size_t> (size, 1000)); };
+          } },
+    };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Document d;
+        ASSERT_TRUE (d.open (source).wasOk());
+        auto target = folder.getChildFile ("private.inflexion");
+        ASSERT_TRUE (target.replaceWithText ("old"));
+        ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), 0600), 0);
+
+        auto& calls = detail::fileSystemCalls();
+        calls = system();
+        c.install (calls);
+        auto result = d.save (target, {});
+        calls = system();
+
+        ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+        EXPECT_EQ (target.loadFileAsString(), source.loadFileAsString());
+        EXPECT_EQ (permissionsOf (target), (mode_t)0600);
+        EXPECT_EQ (fileNamesIn (folder), juce::StringArray ("private.inflexion"));
+        EXPECT_FALSE (d.isModified());
+    }
+    sources.deleteRecursively();
+    folder.deleteRecursively();
+}
+
+TEST (FileRoads, EachFailedSystemCallOfAnOpenGivesItsMessageAndChangesNothing)
+{
+    SystemCallsRestored restored;
+    OpenedFixture fixture;
+    auto& d = fixture.document;
+    fixture.importOnce();
+    const Everything before (d);
+    const auto notifications = fixture.notifications;
+    const auto sourceText = fixture.source.loadFileAsString();
+
+    using Install = void (*) (detail::FileSystemCalls&);
+    struct Case
+    {
+        const char* what;
+        Install install;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "a read fails",
+          [] (detail::FileSystemCalls& c)
+          {
+              c.read = [] (int, void*, size_t)
+              {
+                  errno = EIO;
+                  return (ssize_t)-1;
+              };
+          },
+          readerMessages::incompleteRead },
+        { "the file shrank after its size was taken",
+          [] (detail::FileSystemCalls& c)
+          {
+              c.fstat = [] (int fd, struct stat* info)
+              {
+                  const auto result = system().fstat (fd, info);
+                  info->st_size += 10;
+                  return result;
+              };
+          },
+          readerMessages::incompleteRead },
+        { "the file grew after its size was taken",
+          [] (detail::FileSystemCalls& c)
+          {
+              c.fstat = [] (int fd, struct stat* info)
+              {
+                  const auto result = system().fstat (fd, info);
+                  info->st_size -= 1;
+                  return result;
+              };
+          },
+          readerMessages::changedWhileReading },
+    };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto& calls = detail::fileSystemCalls();
+        calls = system();
+        c.install (calls);
+        const auto opened = d.open (fixture.source);
+        const auto imported = d.importAt (fixture.source, {}, 0.0, { -6.0, 6.0, 0.0 });
+        calls = system();
+
+        EXPECT_EQ (opened.getErrorMessage(), c.message);
+        EXPECT_EQ (imported.getErrorMessage(), c.message);
+        EXPECT_TRUE (Everything (d) == before);
+        EXPECT_EQ (fixture.notifications, notifications);
+        EXPECT_EQ (fixture.source.loadFileAsString(), sourceText);
+    }
+    EXPECT_TRUE (d.open (fixture.source).wasOk()) << "the system's own calls are back";
+}
+
+//==============================================================================
+namespace
+{
+    /** A child process that saves source over target and stops at the moment given, saying
+        "ready" on its output. */
+    class SavingChild
+    {
+    public:
+        SavingChild (const juce::File& source, const juce::File& target, const char* moment, bool unnamed)
+        {
+            int fds[2];
+            if (::pipe (fds) != 0)
+                return;
+            output = fds[0];
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init (&actions);
+            posix_spawn_file_actions_adddup2 (&actions, fds[1], STDOUT_FILENO);
+            posix_spawn_file_actions_addclose (&actions, fds[0]);
+            const std::string program = QUENBARROW_SAVE_CHILD, from = source.getFullPathName().toStdString(),
+                              to = target.getFullPathName().toStdString(), stop = moment,
+                              kind = unnamed ? "unnamed" : "named";
+            char* arguments[] = { const_cast<char*> (program.c_str()), const_cast<char*> (from.c_str()),
+                                  const_cast<char*> (to.c_str()),      const_cast<char*> (stop.c_str()),
+                                  const_cast<char*> (kind.c_str()),    nullptr };
+            if (::posix_spawn (&pid, program.c_str(), &actions, nullptr, arguments, environ) != 0)
+                pid = -1;
+            posix_spawn_file_actions_destroy (&actions);
+            ::close (fds[1]);
+        }
+
+        ~SavingChild()
+        {
+            if (pid > 0)
+            {
+                ::kill (pid, SIGKILL);
+                ::waitpid (pid, nullptr, 0);
+            }
+            if (output >= 0)
+                ::close (output);
+        }
+
+        /** The child's first line, or what it said before it ended or the minute was over. */
+        std::string firstLine()
+        {
+            std::string line;
+            const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+            while (line.find ('\n') == std::string::npos && juce::Time::getMillisecondCounter() < deadline)
+            {
+                pollfd ready{ output, POLLIN, 0 };
+                if (::poll (&ready, 1, 1000) <= 0)
+                    continue;
+                char buffer[256];
+                const auto got = ::read (output, buffer, sizeof (buffer));
+                if (got <= 0)
+                    break;
+                line.append (buffer, (size_t)got);
+            }
+            return line.substr (0, line.find ('\n'));
+        }
+
+        /** Kills the child as a crash would; true when it was still running to be killed. */
+        bool killNow()
+        {
+            if (pid <= 0 || ::kill (pid, SIGKILL) != 0)
+                return false;
+            int status = 0;
+            ::waitpid (pid, &status, 0);
+            pid = -1;
+            return WIFSIGNALED (status) && WTERMSIG (status) == SIGKILL;
+        }
+
+        bool started() const noexcept { return pid > 0; }
+
+    private:
+        pid_t pid = -1;
+        int output = -1;
+    };
+} // namespace
+
+TEST (FileRoads, ASaveKilledMidwayLeavesTheOldTextAndNoTemporaryFile)
+{
+    auto sources = temporaryFolder();
+    auto folder = temporaryFolder();
+    const auto source = writeFixtureCopy (sources, true);
+    auto target = folder.getChildFile ("kept.inflexion");
+    const auto oldText = documentText (fixtureJson (false));
+    ASSERT_TRUE (target.replaceWithText (oldText));
+    ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), 0600), 0);
+    const bool unnamedAllowed = allowsUnnamedFiles (folder);
+
+    struct Case
+    {
+        const char* moment;
+        bool unnamed;
+    };
+    const Case cases[] = {
+        { "write", true },  { "mid-write", true },  { "sync", true },  { "link", true },
+        { "write", false }, { "mid-write", false }, { "sync", false },
+    };
+    for (auto& c : cases)
+    {
+        if (c.unnamed && !unnamedAllowed)
+            continue;
+        SCOPED_TRACE (juce::String (c.moment) + (c.unnamed ? ", unnamed temporary file" : ", named temporary file"));
+        SavingChild child (source, target, c.moment, c.unnamed);
+        ASSERT_TRUE (child.started());
+        ASSERT_EQ (child.firstLine(), "ready");
+        ASSERT_TRUE (child.killNow());
+
+        EXPECT_EQ (target.loadFileAsString(), oldText) << "never partial";
+        EXPECT_EQ (permissionsOf (target), (mode_t)0600);
+        for (auto& left : folder.findChildFiles (juce::File::findFiles, false))
+        {
+            if (left == target)
+                continue;
+            // Only a named temporary file can outlive a crash; it is as private as the target.
+            EXPECT_FALSE (c.unnamed) << "left behind: " << left.getFileName();
+            EXPECT_EQ (permissionsOf (left), (mode_t)0600) << left.getFileName();
+            left.deleteFile();
+        }
+    }
+
+    // Left alone, the child saves: the new text in place, nothing beside it.
+    SavingChild child (source, target, "none", unnamedAllowed);
+    ASSERT_EQ (child.firstLine(), "saved");
+    EXPECT_EQ (target.loadFileAsString(), source.loadFileAsString());
+    EXPECT_EQ (permissionsOf (target), (mode_t)0600);
+    EXPECT_EQ (fileNamesIn (folder), juce::StringArray ("kept.inflexion"));
+    sources.deleteRecursively();
+    folder.deleteRecursively();
+    if (!unnamedAllowed)
+        GTEST_SKIP() << "the temporary folder's file system allows no unnamed files";
 }
 } // namespace quenbarrow::test
