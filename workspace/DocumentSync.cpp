@@ -24,6 +24,12 @@ namespace
     {
         return dragMode == DragMode::moveAlongAxis || dragMode == DragMode::freeMove;
     }
+
+    bool isWorkspaceChild (const Document& document, const juce::String& id)
+    {
+        auto* node = document.findNode (id);
+        return node != nullptr && node->parent == document.workspaceId() && node->id != document.workspaceId();
+    }
 } // namespace
 
 void WorkspaceView::Impl::documentChanged()
@@ -56,6 +62,12 @@ void WorkspaceView::Impl::syncWithDocument()
     if (linkMode != LinkMode::none &&
         (linkWorkspaceId != document.workspaceId() || !isLinkEligible (linkMode, linkChildId)))
         endLinkMode();
+
+    // An edge start deleted or undone away would make the next click's refusal name the wrong
+    // reason; the Edge tool starts over.
+    const bool edgeStartGone = edgeStartId.isNotEmpty() && !isWorkspaceChild (document, edgeStartId);
+    if (edgeStartGone)
+        edgeStartId.clear();
 
     const bool workspaceChanged = shownWorkspaceId != document.workspaceId();
     if (workspaceChanged)
@@ -122,7 +134,7 @@ void WorkspaceView::Impl::syncWithDocument()
 
     updateHoverCallouts (now());
 
-    if (statusSentence.isEmpty() || workspaceChanged)
+    if (statusSentence.isEmpty() || workspaceChanged || edgeStartGone)
         setStatus (toolHint());
 
     rebuildScene();

@@ -236,6 +236,39 @@ public:
     // Pointer gestures.
     void resetGesture();
 
+    // Pointer, wheel, magnify and key handling: the bodies of the view's overrides
+    // (PointerGestures.cpp, WheelAndKeys.cpp).
+    void pointerDown (const juce::MouseEvent&);
+    void pointerDrag (const juce::MouseEvent&);
+    void pointerUp (const juce::MouseEvent&);
+    void pointerDoubleClick (const juce::MouseEvent&);
+    void pointerMove (juce::Point<float> point);
+    void pointerExit();
+    /** Touch bookkeeping and the two-finger pinch, by the touch's source index. Each returns
+        true when the event ends there, false when it goes on as a mouse event. */
+    bool touchDown (int sourceIndex, juce::Point<float> position);
+    bool touchDrag (int sourceIndex, juce::Point<float> position);
+    bool touchUp (int sourceIndex);
+    /** Camera moves shared by drags, the wheel and magnify. */
+    void orbitBy (double deltaX, double deltaY);
+    void zoomBy (double factor);
+    void wheelMove (const juce::ModifierKeys&, float deltaX, float deltaY);
+    void magnify (float scaleFactor);
+    bool handleKey (const juce::KeyPress&);
+    void keyWentUp();
+    // Their steps.
+    void pressOnInflexion (const juce::String& id, juce::Point<float> point);
+    void pressOnAxis (const juce::String& axisId, juce::Point<float> point);
+    void startMovePulse();
+    /** One step of a move, resize or turn, past the click threshold. */
+    void dragEdit (juce::Point<float> point, bool gather);
+    void releaseEdge (const juce::String& inflexionId);
+    void clickAt (juce::Point<float> point);
+    /** The start of wheel and magnify: no travel, no hover, no gesture. */
+    void cancelForCameraGesture();
+    /** Their end: placement, hover and Scene follow the new camera. */
+    void finishCameraGesture();
+
     // Hover, ghost and hints.
     void updateHover (juce::Point<float> point, bool updateStatus);
     GhostPlacement updateGhost (juce::Point<float> point);
