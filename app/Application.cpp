@@ -2,6 +2,7 @@
 
 #include "MainComponent.h"
 #include "MainWindow.h"
+#include "SingleInstance.h"
 
 #include "kit/Theme.h"
 
@@ -11,12 +12,31 @@ namespace quenbarrow
 Application::Application() = default;
 Application::~Application() = default;
 
-const juce::String Application::getApplicationName() { return "Quenbarrow"; }
-const juce::String Application::getApplicationVersion() { return "0.1.3"; }
-bool Application::moreThanOneInstanceAllowed() { return false; }
+const juce::String Application::getApplicationName()
+{
+    return "Quenbarrow";
+}
+const juce::String Application::getApplicationVersion()
+{
+    return "0.1.3";
+}
+bool Application::moreThanOneInstanceAllowed()
+{
+    return true;
+}
 
 void Application::initialise (const juce::String& commandLine)
 {
+    instance = std::make_unique<SingleInstance> (SingleInstance::defaultFolder());
+    if (!instance->acquire())
+    {
+        // A later launch: the running instance opens its document, and this one ends.
+        instance->handOver (commandLine, 5000);
+        instance = nullptr;
+        quit();
+        return;
+    }
+
     // The saved appearance is in force before any window exists.
     Theme::setMetricsVariant (1);
     Theme::setMode (Theme::loadMode ("quenbarrow"));
@@ -30,6 +50,10 @@ void Application::initialise (const juce::String& commandLine)
     window->centreWithSize (MainWindow::initialWidth, MainWindow::initialHeight);
     window->setVisible (true);
     mainWindow = std::move (window);
+    // Keys reach the commands from the first press, before any click in the window.
+    mainWindow->focusContent();
+
+    instance->listen ([this] (const juce::String& laterCommandLine) { anotherInstanceStarted (laterCommandLine); });
 
     openCommandLineDocument (commandLine);
 }
@@ -37,6 +61,7 @@ void Application::initialise (const juce::String& commandLine)
 void Application::shutdown()
 {
     mainWindow = nullptr;
+    instance = nullptr;
 }
 
 juce::File Application::findCommandLineDocument (const juce::String& commandLine)
@@ -44,7 +69,7 @@ juce::File Application::findCommandLineDocument (const juce::String& commandLine
     for (auto token : juce::StringArray::fromTokens (commandLine, true))
     {
         const auto path = token.unquoted();
-        if (! juce::File::isAbsolutePath (path))
+        if (!juce::File::isAbsolutePath (path))
             continue;
         const juce::File file (path);
         if (file.existsAsFile() && file.hasFileExtension ("inflexion;inflextion"))
@@ -67,6 +92,7 @@ void Application::anotherInstanceStarted (const juce::String& commandLine)
     if (mainWindow == nullptr)
         return;
     mainWindow->toFront (true);
+    mainWindow->focusContent();
     openCommandLineDocument (commandLine);
 }
 

@@ -8,6 +8,7 @@ namespace quenbarrow
 {
 
 class MainWindow;
+class SingleInstance;
 
 class Application final : public juce::JUCEApplication
 {
@@ -17,6 +18,8 @@ public:
 
     const juce::String getApplicationName() override;
     const juce::String getApplicationVersion() override;
+    /** True for the framework, whose check would lock out every other user of the machine and
+        drop a second launch's document; the application keeps itself to one instance per user. */
     bool moreThanOneInstanceAllowed() override;
 
     void initialise (const juce::String& commandLine) override;
@@ -34,6 +37,7 @@ public:
 private:
     void openCommandLineDocument (const juce::String& commandLine);
 
+    std::unique_ptr<SingleInstance> instance;
     std::unique_ptr<MainWindow> mainWindow;
 };
 

@@ -156,6 +156,20 @@ bool MainComponent::Impl::isUpdaterBusy() const
     return updater != nullptr && updater->isBusy();
 }
 
+void MainComponent::Impl::focusWorkspace()
+{
+    for (auto* dialog :
+         std::initializer_list<juce::Component*>{ menuModal.get(), deleteDialog.get(), controlsDialog.get() })
+        if (dialog != nullptr && dialog->isVisible())
+        {
+            if (!dialog->hasKeyboardFocus (true))
+                dialog->grabKeyboardFocus();
+            return;
+        }
+    if (view.isShowing())
+        view.grabKeyboardFocus();
+}
+
 //==============================================================================
 MainComponent::MainComponent (const juce::File& settingsFile) : impl (std::make_unique<Impl> (*this, settingsFile))
 {

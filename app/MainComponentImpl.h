@@ -59,6 +59,8 @@ struct MainComponent::Impl
     /** The application's warning box, for a failed result; nothing for a success. */
     void reportFailure (const juce::Result& result);
     bool isUpdaterBusy() const;
+    /** The keyboard focus to the open in-window dialog or menu, else to the workspace view. */
+    void focusWorkspace();
 
     //==============================================================================
     // Commands (Commands.cpp)

@@ -1,5 +1,7 @@
 #include "MainWindow.h"
 
+#include "MainComponentImpl.h"
+
 namespace quenbarrow
 {
 
@@ -17,6 +19,27 @@ void MainWindow::closeButtonPressed()
 {
     if (auto* app = juce::JUCEApplication::getInstance())
         app->systemRequestedQuit();
+}
+
+void MainWindow::focusContent()
+{
+    if (auto* content = dynamic_cast<MainComponent*> (getContentComponent()))
+        content->getImpl().focusWorkspace();
+}
+
+bool MainWindow::keyPressed (const juce::KeyPress& key)
+{
+    auto* content = dynamic_cast<MainComponent*> (getContentComponent());
+    if (content == nullptr)
+        return juce::DocumentWindow::keyPressed (key);
+    focusContent();
+    return content->getImpl().commandManager.getKeyMappings()->keyPressed (key, content);
+}
+
+void MainWindow::focusGained (FocusChangeType)
+{
+    // The window itself would swallow every key: the shortcuts listen on the main component.
+    focusContent();
 }
 
 } // namespace quenbarrow

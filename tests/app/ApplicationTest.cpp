@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace quenbarrow;
 
 TEST (Application, CommandLinePicksTheFirstExistingDocument)
@@ -39,6 +41,7 @@ TEST (Application, CommandLinePicksTheFirstExistingDocument)
 
 TEST (Application, OpensTheMainWindowCentredWithItsLimits)
 {
+    ::unsetenv ("XDG_RUNTIME_DIR");
     Application app;
     app.initialise ({});
     auto* window = app.getMainWindow();
@@ -46,7 +49,8 @@ TEST (Application, OpensTheMainWindowCentredWithItsLimits)
 
     EXPECT_EQ (app.getApplicationName(), "Quenbarrow");
     EXPECT_EQ (app.getApplicationVersion(), "0.1.3");
-    EXPECT_FALSE (app.moreThanOneInstanceAllowed());
+    // The framework's own instance check stays off: the application keeps one per user itself.
+    EXPECT_TRUE (app.moreThanOneInstanceAllowed());
     EXPECT_EQ (window->getName(), "Untitled - Quenbarrow");
     EXPECT_TRUE (window->isVisible());
     EXPECT_TRUE (window->isResizable());

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app/AppSettings.h"
+#include "app/Application.h"
+#include "app/MainComponentImpl.h"
+#include "app/MainWindow.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace quenbarrow::test
+{
+
+/** The application started as the desktop starts it, in this test's own home, with the main
+    component in its real window. */
+struct RunningApp
+{
+    explicit RunningApp (const juce::String& commandLine = {})
+    {
+        // The instance lock and channel go to the test's private home, not the session's.
+        ::unsetenv ("XDG_RUNTIME_DIR");
+        app.initialise (commandLine);
+    }
+
+    ~RunningApp()
+    {
+        closeWarningBoxes();
+        app.shutdown();
+    }
+
+    MainWindow& window() { return *app.getMainWindow(); }
+    MainComponent& main() { return *dynamic_cast<MainComponent*> (window().getContentComponent()); }
+    MainComponent::Impl& impl() { return main().getImpl(); }
+
+    /** A key press as the desktop delivers it: to the window's peer, which finds the focus. */
+    void press (const juce::KeyPress& key) { window().getPeer()->handleKeyPress (key); }
+
+    bool waitUntilDrawn()
+    {
+        return pumpUntil ([this] { return impl().view.getRendererDiagnostics().wasOk(); }, 30000);
+    }
+
+    static juce::AlertWindow* warningBox()
+    {
+        auto& modal = *juce::ModalComponentManager::getInstance();
+        for (int i = 0; i < modal.getNumModalComponents(); ++i)
+            if (auto* box = dynamic_cast<juce::AlertWindow*> (modal.getModalComponent (i)))
+                return box;
+        return nullptr;
+    }
+
+    static juce::String waitForWarningText()
+    {
+        pumpUntil ([] { return warningBox() != nullptr; });
+        auto* box = warningBox();
+        // The box describes itself to assistive technology as its title, ". " and its message.
+        return box != nullptr ? box->getDescription().fromFirstOccurrenceOf (box->getName() + ". ", false, false)
+                              : juce::String();
+    }
+
+    static void closeWarningBoxes()
+    {
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        pumpMessages (20);
+    }
+
+    Application app;
+};
+
+/** The settings file of the running app's user. */
+inline juce::File defaultSettingsFile()
+{
+    return AppSettings::options().getDefaultFile();
+}
+
+} // namespace quenbarrow::test
