@@ -230,18 +230,29 @@ TEST_F (HttpsFetch, StopsAtOnceWhenCancelled)
     {
         const char* what;
         const char* target;
+        bool inBody;
     };
-    const Row rows[] = { { "during a slow body", "/slow-body" }, { "while the server is silent", "/slow-answer" } };
+    // Either route takes ten seconds or more, and ends in success unless the cancel stops it.
+    const Row rows[] = { { "during a slow body", "/slow-body", true },
+                         { "while the server is silent", "/slow-answer", false } };
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.what);
+        struct Watched : juce::MemoryOutputStream
+        {
+            std::atomic<bool> written{ false };
+            bool write (const void* data, size_t count) override
+            {
+                written = true;
+                return juce::MemoryOutputStream::write (data, count);
+            }
+        } out;
         const auto requestsBefore = server->requests().size();
         auto work = std::make_shared<osl::Work>();
         juce::String failure;
         std::thread fetching (
             [&]
             {
-                juce::MemoryOutputStream out;
                 try
                 {
                     osl::fetchHttps (server->url (row.target), out, 1 << 30, work, 0);
@@ -251,14 +262,14 @@ TEST_F (HttpsFetch, StopsAtOnceWhenCancelled)
                     failure = f.message;
                 }
             });
-        // Once the request reached the server, the stream is registered.
+
         const auto end = juce::Time::getMillisecondCounterHiRes() + 30000.0;
-        while (server->requests().size() == requestsBefore && juce::Time::getMillisecondCounterHiRes() < end)
+        while ((row.inBody ? !out.written : server->requests().size() == requestsBefore) &&
+               juce::Time::getMillisecondCounterHiRes() < end)
             juce::Thread::sleep (10);
-        juce::Thread::sleep (300);
+        EXPECT_TRUE (row.inBody ? out.written.load() : server->requests().size() > requestsBefore);
         osl::cancelWork (*work);
         fetching.join();
-        // Either route takes ten seconds or more and ends in success without the cancel.
         EXPECT_EQ (failure, text::cancelled);
     }
 }
