@@ -307,12 +307,11 @@ FlatJsonScan scanFlatJson (const char* bytes, std::size_t size)
             case '"':
             {
                 const auto quote = i;
-                for (++i; i < size; ++i)
+                for (++i;; i += 2) // past a backslash and the code point it escapes
                 {
                     i = skipStringContent (s, i, size);
                     if (i >= size || s[i] == '"')
                         break;
-                    ++i; // a backslash: the next code point is taken as it is
                 }
                 if (i >= size)
                     return scan; // the string never ends
