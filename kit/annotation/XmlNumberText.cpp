@@ -84,6 +84,84 @@ int decimalsFor (double magnitude)
     return 10;
 }
 
+using Wide = unsigned __int128;
+
+struct PowersOfTen
+{
+    Wide values[21]{};
+
+    constexpr PowersOfTen()
+    {
+        values[0] = 1;
+        for (int i = 1; i < 21; ++i)
+            values[i] = values[i - 1] * 10u;
+    }
+};
+
+constexpr PowersOfTen powersOfTen;
+
+int writeDigits (char* text, juce::uint64 value)
+{
+    char reversed[24];
+    int count = 0;
+    do
+    {
+        reversed[count++] = (char)('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    for (int i = 0; i < count; ++i)
+        text[i] = reversed[count - 1 - i];
+    return count;
+}
+
+/** The stream's fixed notation with the given decimals, trailing zeros trimmed, for a float
+    widened to double: exact integer arithmetic on its 24-bit mantissa instead of a general
+    double printer. Rounds to nearest, ties to even, as the C library's printf does.
+*/
+int writeFloatFixed (char* text, float value, int decimals)
+{
+    int exponent = 0;
+    const auto fraction = std::frexp (std::abs (value), &exponent);
+    const auto mantissa = (juce::uint64)std::ldexp (fraction, 24);
+    const int shift = 24 - exponent; // 4 to 40 within the fixed range
+
+    const Wide scaled = (Wide)mantissa * powersOfTen.values[decimals];
+    auto quotient = (juce::uint64) (scaled >> shift);
+    const Wide remainder = scaled - ((Wide)quotient << shift);
+    const Wide half = (Wide)1 << (shift - 1);
+    if (remainder > half || (remainder == half && (quotient & 1u) != 0))
+        ++quotient;
+
+    // Fewer than 18 significant digits by the choice of decimals, so 64 bits hold them.
+    juce::uint64 whole = 0, part = quotient; // 20 decimals only below 0.0001
+    if (decimals < 20)
+    {
+        const auto unit = (juce::uint64)powersOfTen.values[decimals];
+        whole = quotient / unit;
+        part = quotient - whole * unit;
+    }
+
+    int length = 0;
+    if (value < 0.0f)
+        text[length++] = '-';
+    length += writeDigits (text + length, whole);
+    text[length++] = '.';
+
+    // The decimals with their leading zeros, then the trailing zeros go but one digit stays.
+    char digits[24];
+    for (int i = decimals - 1; i >= 0; --i)
+    {
+        digits[i] = (char)('0' + part % 10);
+        part /= 10;
+    }
+    int kept = decimals;
+    while (kept > 1 && digits[kept - 1] == '0')
+        --kept;
+    for (int i = 0; i < kept; ++i)
+        text[length++] = digits[i];
+    return length;
+}
+
 juce::String fromBuffer (const char* text, int length)
 {
     return juce::String (juce::CharPointer_UTF8 (text), juce::CharPointer_UTF8 (text + length));
@@ -108,9 +186,21 @@ juce::String xmlNumberText (double value)
 
     if ((double)(int)value == value)
     {
-        const auto result = std::to_chars (buffer, buffer + bufferSize, value, std::chars_format::fixed, 1);
-        return fromBuffer (buffer, (int)(result.ptr - buffer));
+        auto whole = (int)value;
+        int length = 0;
+        if (whole < 0)
+        {
+            buffer[length++] = '-';
+            whole = -whole;
+        }
+        length += writeDigits (buffer + length, (juce::uint64)whole);
+        buffer[length++] = '.';
+        buffer[length++] = '0';
+        return fromBuffer (buffer, length);
     }
+
+    if ((double)(float)value == value)
+        return fromBuffer (buffer, writeFloatFixed (buffer, (float)value, decimalsFor (magnitude)));
 
     const auto result =
         std::to_chars (buffer, buffer + bufferSize, value, std::chars_format::fixed, decimalsFor (magnitude));

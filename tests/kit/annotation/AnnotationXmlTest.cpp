@@ -470,7 +470,7 @@ TEST (AnnotationXml, NumberTextsMatchJuceAndReadBackTheSame)
                                 -102.0,  1.0e-3,    0.05f,    3.4028235e38,  1.4e-45,    1.0e300, -2.5e-7,
                                 44100.0, 0.9999999, 65.4321,  -0.0009765625, 2.0e9,      1.5e-4,  -999999.5 };
     juce::Random random (3);
-    for (int i = 0; i < 3000; ++i)
+    for (int i = 0; i < 20000; ++i)
     {
         const auto mantissa = random.nextFloat() * 2.0f - 1.0f;
         values.push_back ((float)(mantissa * std::pow (10.0, random.nextInt ({ -9, 9 }))));
