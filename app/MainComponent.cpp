@@ -171,8 +171,11 @@ void MainComponent::Impl::focusWorkspace()
 }
 
 //==============================================================================
-MainComponent::MainComponent (const juce::File& settingsFile) : impl (std::make_unique<Impl> (*this, settingsFile))
+MainComponent::MainComponent (const juce::File& settingsFile)
 {
+    // Built in the body, not the initialiser list: the Impl's construction already asks this
+    // component for command information, which must then find no Impl yet.
+    impl = std::make_unique<Impl> (*this, settingsFile);
     Theme::addListener (this);
     setSize (1200, 800);
 }
