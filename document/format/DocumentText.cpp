@@ -251,7 +251,9 @@ bool isWellFormedUtf8 (const char* bytes, std::size_t size) noexcept
     return true;
 }
 
-FlatJsonScan scanFlatJson (const char* bytes, std::size_t size)
+static_assert (documentFormat::maxNesting == 8, "scanFlatJson's default nesting limit is the format's");
+
+FlatJsonScan scanFlatJson (const char* bytes, std::size_t size, int maxNesting)
 {
     // Every character that matters here is ASCII, and in well-formed UTF-8 no byte of a
     // longer sequence looks like one, so walking bytes is walking code points.
@@ -262,7 +264,7 @@ FlatJsonScan scanFlatJson (const char* bytes, std::size_t size)
     std::size_t i = 0;
     while (i < size && isJsonWhitespace (s[i]))
         ++i;
-    if (i == size || s[i] != '{')
+    if (i == size || s[i] != '{' || maxNesting < 1)
         return scan;
 
     // Bytes that need a look between the braces; everything else (letters, commas, colons,
@@ -275,7 +277,8 @@ FlatJsonScan scanFlatJson (const char* bytes, std::size_t size)
         return table;
     }();
 
-    unsigned char open[documentFormat::maxNesting] = { '{' };
+    std::vector<unsigned char> open ((std::size_t) maxNesting);
+    open[0] = '{';
     int depth = 1;
 
     auto noteSyntaxError = [&scan] (std::size_t offset, const char* message)
@@ -322,7 +325,7 @@ FlatJsonScan scanFlatJson (const char* bytes, std::size_t size)
 
             case '{':
             case '[':
-                if (depth == documentFormat::maxNesting)
+                if (depth == maxNesting)
                     return scan;
                 open[depth++] = c;
                 break;

@@ -17,8 +17,8 @@ bool isWellFormedUtf8 (const char* bytes, std::size_t size) noexcept;
 /** What the flat pre-scan learnt about a document's text. */
 struct FlatJsonScan
 {
-    /** False when the text is not one top-level object with at most eight objects and arrays
-        open at once, followed by nothing but whitespace. */
+    /** False when the text is not one top-level object with at most maxNesting objects and
+        arrays open at once, followed by nothing but whitespace. */
     bool isFlat = false;
 
     /** A fault that JUCE's parser must never see, at a byte offset: a number token that is not
@@ -42,8 +42,10 @@ struct FlatJsonScan
     JUCE's parser reads brackets the scan would not see: a single quote outside a string (the
     parser takes it as a string delimiter) and a minus sign not directly followed by a digit
     (the parser swallows the next character as a digit). Number tokens and member names are
-    checked whole, for the parser's sake (see FlatJsonScan::syntaxError). */
-FlatJsonScan scanFlatJson (const char* bytes, std::size_t size);
+    checked whole, for the parser's sake (see FlatJsonScan::syntaxError). maxNesting counts
+    the objects and arrays open at once, the top-level object included; the default is the
+    document format's. */
+FlatJsonScan scanFlatJson (const char* bytes, std::size_t size, int maxNesting = 8);
 
 /** The text to hand to juce::JSON::parse: the bytes as they are, with every number from
     numbersToRespell written as d.ddde±x with the same digits and value. */
