@@ -21,22 +21,6 @@ namespace
     // without limit, so deeper text never reaches it.
     constexpr int manifestNesting = 16;
 
-    /** The text as JUCE's parser may safely read it, or a void var when it must not see it. */
-    juce::var parseGuarded (const juce::String& text)
-    {
-        const auto* bytes = text.toRawUTF8();
-        const auto size = text.getNumBytesAsUTF8();
-        if (!quenbarrow::isWellFormedUtf8 (bytes, size))
-            return {};
-        const auto scan = quenbarrow::scanFlatJson (bytes, size);
-        if (!scan.isFlat)
-            return {};
-        juce::var parsed;
-        if (juce::JSON::parse (quenbarrow::textForJsonParser (bytes, size, scan), parsed).failed())
-            return {};
-        return parsed;
-    }
-
     /** var's 64-bit conversion, except that a real outside the int64 range, whose conversion
         would be undefined, reads as -1, which no size check accepts. */
     juce::int64 sizeOf (const juce::var& value)
@@ -64,6 +48,21 @@ namespace
     }
 } // namespace
 
+juce::var parseManifestJson (const juce::String& manifestText)
+{
+    const auto* bytes = manifestText.toRawUTF8();
+    const auto size = manifestText.getNumBytesAsUTF8();
+    if (!quenbarrow::isWellFormedUtf8 (bytes, size))
+        return {};
+    const auto scan = quenbarrow::scanFlatJson (bytes, size, manifestNesting);
+    if (!scan.isFlat)
+        return {};
+    juce::var parsed;
+    if (quenbarrow::parseScannedJson (bytes, size, scan, parsed, manifestText).failed())
+        return {};
+    return parsed;
+}
+
 UpdateInfo UpdaterClient::parseManifest (const juce::String& manifestText, const juce::String& platform,
                                          const juce::String& currentVersion)
 {
@@ -71,7 +70,7 @@ UpdateInfo UpdaterClient::parseManifest (const juce::String& manifestText, const
     info.platform = platform;
     info.currentVersion = currentVersion;
 
-    const auto manifest = parseGuarded (manifestText);
+    const auto manifest = parseManifestJson (manifestText);
     auto* top = manifest.getDynamicObject();
     if (top == nullptr)
     {

@@ -12,6 +12,11 @@
 namespace osl
 {
 
+/** Manifest text as JSON, or a void var when it does not parse. Text that would make JUCE's
+    parser recurse too deep or misread it is refused before the parser sees it: parse every
+    manifest through this. */
+juce::var parseManifestJson (const juce::String& manifestText);
+
 /** What the client knows of the one product and platform it checks for. */
 struct UpdaterConfig
 {
