@@ -16,6 +16,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core x11-apps netpbm
   clang libclang-rt-14-dev
+  openssl python3 ca-certificates util-linux mount
 )
 
 as_root() {
