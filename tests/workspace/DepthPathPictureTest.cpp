@@ -1,0 +1,147 @@
+// The breadcrumb, the depth picker and a travel as the window shows them, in the light and the
+// dark appearance. The pictures are kept where QUENBARROW_SCREENSHOT_DIR says, for looking at.
+
+#include "TravelTestSupport.h"
+#include "ViewTestSupport.h"
+#include "support/workspace/SceneRaster.h"
+
+#include "kit/Theme.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace quenbarrow;
+using namespace quenbarrow::test;
+
+void keepForLooking (const juce::Image& image, const juce::String& name)
+{
+    const auto chosen = juce::SystemStats::getEnvironmentVariable ("QUENBARROW_SCREENSHOT_DIR", {});
+    const auto folder = chosen.isNotEmpty() ? juce::File (chosen) : temporaryFolder();
+    folder.createDirectory();
+    EXPECT_TRUE (savePng (image, folder.getChildFile (name)));
+}
+
+bool closeTo (juce::Colour a, juce::Colour b, int tolerance)
+{
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance &&
+           std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+}
+
+/** Pixels of the area that stand clearly apart from the colour: drawn text and lines. */
+int pixelsApart (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (!closeTo (image.getPixelAt (x, y), colour, 60))
+                ++count;
+    return count;
+}
+
+struct Shots
+{
+    Shots() : shown (deep.document, 1000, 700)
+    {
+        deep.document.onChanged = [this] { shown.view.documentChanged(); };
+        shown.impl().clock = [this] { return nowMs; };
+    }
+
+    WorkspaceView::Impl& impl() { return shown.impl(); }
+
+    /** Pumps until the view has drawn again and then no frame for a while; in a travel whose
+        clock stands still, every tick redraws the same picture, so two more frames will do. */
+    juce::Image settledPicture (bool untilQuiet = true)
+    {
+        const auto before = impl().framesDrawn.load();
+        const auto wanted = before + (untilQuiet ? 1u : 2u);
+        EXPECT_TRUE (pumpUntil ([&] { return impl().framesDrawn.load() >= wanted; }, 30000));
+        if (!untilQuiet)
+            return shown.grab();
+        auto frames = impl().framesDrawn.load();
+        for (int rounds = 0; rounds < 60; ++rounds)
+        {
+            pumpMessages (400);
+            if (impl().framesDrawn.load() == frames)
+                break;
+            frames = impl().framesDrawn.load();
+        }
+        return shown.grab();
+    }
+
+    /** Enters a workspace at once, without the flight. */
+    void jumpTo (int depth)
+    {
+        ASSERT_TRUE (shown.view.travelTo (deep.path[(std::size_t)depth]));
+        impl().stopTravel();
+        impl().rebuildScene();
+    }
+
+    juce::Rectangle<int> breadcrumbArea() { return impl().breadcrumbViewport.getBounds().withHeight (28); }
+
+    DeepDocument deep;
+    ShownView shown;
+    double nowMs = 50000.0;
+};
+
+TEST (DepthPathPictures, BreadcrumbPickerAndTravelInBothAppearances)
+{
+    for (auto mode : { Theme::ThemeMode::light, Theme::ThemeMode::dark })
+    {
+        const juce::String appearance = mode == Theme::ThemeMode::dark ? "dark" : "light";
+        SCOPED_TRACE (appearance);
+        Theme::setMode (mode);
+        Shots s;
+        ASSERT_TRUE (s.shown.waitUntilDrawn()) << s.shown.view.getRendererDiagnostics().getErrorMessage();
+        const auto background = Theme::getBackgroundColour();
+
+        s.jumpTo (0);
+        auto picture = s.settledPicture();
+        keepForLooking (picture, "breadcrumb-root-" + appearance + ".png");
+        EXPECT_GT (pixelsApart (picture, s.breadcrumbArea(), background), 30) << "the root's token shows its name";
+
+        s.jumpTo (2);
+        picture = s.settledPicture();
+        keepForLooking (picture, "breadcrumb-three-levels-" + appearance + ".png");
+        EXPECT_GT (pixelsApart (picture, s.breadcrumbArea(), background), 100);
+
+        // The deep path with the picker open: its current row and a highlighted one.
+        s.jumpTo (7);
+        s.impl().showDepthPicker();
+        auto* picker = s.impl().openDepthPicker.get();
+        ASSERT_NE (picker, nullptr);
+        picker->highlightedIndex = 3;
+        picker->repaint();
+        picture = s.settledPicture();
+        keepForLooking (picture, "depth-picker-" + appearance + ".png");
+        const auto pickerBounds = picker->getBounds();
+        auto rowPixel = [&] (int row)
+        { return picture.getPixelAt (pickerBounds.getRight() - 6, pickerBounds.getY() + 5 + 28 * row + 14); };
+        EXPECT_FALSE (closeTo (rowPixel (3), rowPixel (5), 2)) << "the highlighted row stands out";
+        EXPECT_FALSE (closeTo (rowPixel (7), rowPixel (5), 2)) << "the current row stands out";
+        EXPECT_GT (pixelsApart (picture, pickerBounds.reduced (34, 5), background), 200) << "the rows show their names";
+
+        // Halfway into a child, on a clock that stands still.
+        s.impl().dismissDepthPicker();
+        s.jumpTo (5);
+        s.settledPicture();
+        const auto beforeTravel = s.shown.grab();
+        ASSERT_TRUE (s.shown.view.travelTo (s.deep.path[6]));
+        s.nowMs += 250.0;
+        s.impl().rebuildScene();
+        picture = s.settledPicture (false);
+        keepForLooking (picture, "travel-halfway-" + appearance + ".png");
+        EXPECT_TRUE (s.impl().travel.has_value());
+        EXPECT_GT (pixelsApart (picture, { 250, 150, 500, 400 }, beforeTravel.getPixelAt (0, 0)), 500);
+        int changed = 0;
+        for (int y = 100; y < 600; y += 4)
+            for (int x = 200; x < 800; x += 4)
+                if (!closeTo (picture.getPixelAt (x, y), beforeTravel.getPixelAt (x, y), 20))
+                    ++changed;
+        EXPECT_GT (changed, 500) << "the flight shows a picture of its own";
+        s.impl().stopTravel();
+    }
+    Theme::setMode (Theme::ThemeMode::light);
+}
+
+} // namespace
