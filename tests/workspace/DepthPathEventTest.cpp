@@ -124,4 +124,17 @@ TEST (DepthPathEvents, TokensAndThePickerWorkByPointerAndKeys)
         pumpUntil ([&] { return impl.closedDepthPickers.empty() && impl.retiredBreadcrumbTokens.empty(); }, 30000));
 }
 
+TEST (DepthPathEvents, AViewClosedWhileItsPickerHasTheFocusGoesQuietly)
+{
+    auto v = std::make_unique<ShownDeepView>();
+    ASSERT_TRUE (v->shown.waitUntilDrawn()) << v->shown.view.getRendererDiagnostics().getErrorMessage();
+    auto* picker = v->openPicker();
+    ASSERT_NE (picker, nullptr);
+    ASSERT_TRUE (picker->hasKeyboardFocus (false));
+
+    // Removing the focused picker tells it that it lost the focus, while the view goes.
+    v.reset();
+    SUCCEED();
+}
+
 } // namespace

@@ -192,3 +192,32 @@ TEST (ViewState, FocusAndResetFrameTheSelectionOrTheDefaultView)
 }
 
 } // namespace
+
+namespace
+{
+using namespace quenbarrow;
+using namespace quenbarrow::test;
+
+/** Writes the eight-level document, saved with its deepest level entered, where
+    QUENBARROW_SAMPLE_DIR says (for opening in the application), and opens it again in a view. */
+TEST (ViewState, TheDeepSampleDocumentOpensAtItsDeepestLevelWithACollapsedBreadcrumb)
+{
+    const auto chosen = juce::SystemStats::getEnvironmentVariable ("QUENBARROW_SAMPLE_DIR", {});
+    const auto folder = chosen.isNotEmpty() ? juce::File (chosen) : temporaryFolder();
+    folder.createDirectory();
+    const auto file = folder.getChildFile ("deep-path.inflexion");
+    juce::String deepest;
+    {
+        DeepDocument deep;
+        deepest = deep.path.back();
+        ASSERT_TRUE (deep.document.save (file, {}).wasOk());
+    }
+
+    ViewedDocument opened (1200, 800);
+    ASSERT_TRUE (opened.document.open (file).wasOk());
+    opened.view.applyDocumentView();
+    EXPECT_EQ (opened.document.workspaceId(), deepest);
+    EXPECT_EQ (opened.view.getImpl().breadcrumbNames, DeepDocument::pathNames());
+    EXPECT_NE (opened.view.getImpl().ellipsisToken, nullptr);
+}
+} // namespace
