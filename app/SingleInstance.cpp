@@ -119,9 +119,11 @@ bool SingleInstance::acquire()
     struct flock lock
     {
     };
+    // An open-file-description lock: it belongs to this open file, so it also keeps a second
+    // SingleInstance of the same process out, and it goes when the process does.
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
-    if (::fcntl (handle, F_SETLK, &lock) != 0)
+    if (::fcntl (handle, F_OFD_SETLK, &lock) != 0)
     {
         ::close (handle);
         return false;
