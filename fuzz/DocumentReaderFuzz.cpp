@@ -25,8 +25,8 @@ class AbortOnAssertion final : public juce::Logger
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    static AbortOnAssertion logger;
-    juce::Logger::setCurrentLogger (&logger);
+    // Never deleted: JUCE reports leaks through it while static objects are destroyed.
+    juce::Logger::setCurrentLogger (new AbortOnAssertion());
     return 0;
 }
 
