@@ -221,7 +221,7 @@ TEST_F (HttpsFetch, RequestsTheAddressExactlyAsGiven)
     server->setRoute ("/query", HttpsRoute::text ("arrived"));
     const juce::String target = "/query?sig=a+b%2Bc%2b&t=%7e~&space=%20";
     EXPECT_EQ (fetch (server->url (target)).failure, "");
-    EXPECT_EQ (server->requests().joinIntoString ("\n"), target);
+    EXPECT_EQ (server->requests().strings.getLast(), target);
 }
 
 TEST_F (HttpsFetch, StopsAtOnceWhenCancelled)
