@@ -17,7 +17,7 @@ constexpr juce::int64 artifactBytes = 256 * 1048576;
 
 long peakResidentKiB()
 {
-    rusage usage {};
+    rusage usage{};
     ::getrusage (RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
@@ -42,8 +42,7 @@ void fetchArtifactIntoFile (benchmark::State& state)
         juce::FileOutputStream out (target, 16384);
         try
         {
-            osl::fetchHttps (server.url ("/artifact"), out, 1073741824, std::make_shared<osl::Work>(),
-                             artifactBytes);
+            osl::fetchHttps (server.url ("/artifact"), out, 1073741824, std::make_shared<osl::Work>(), artifactBytes);
         }
         catch (const osl::Failure& failure)
         {
@@ -55,7 +54,7 @@ void fetchArtifactIntoFile (benchmark::State& state)
     target.deleteFile();
 
     state.SetBytesProcessed (state.iterations() * artifactBytes);
-    state.counters["peakGrowthMiB"] = (double) (peakResidentKiB() - peakBefore) / 1024.0;
+    state.counters["peakGrowthMiB"] = (double)(peakResidentKiB() - peakBefore) / 1024.0;
 }
 
 BENCHMARK (fetchArtifactIntoFile)->Unit (benchmark::kSecond)->UseRealTime()->Iterations (3);
