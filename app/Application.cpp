@@ -1,13 +1,40 @@
 #include "Application.h"
 
 #include "MainComponent.h"
+#include "MainComponentImpl.h"
 #include "MainWindow.h"
 #include "SingleInstance.h"
 
 #include "kit/Theme.h"
 
+#include <cstdio>
+
 namespace quenbarrow
 {
+
+namespace
+{
+    /** Polls for the renderer's first frame and prints "first frame" once, when the environment
+        asks for it (QUENBARROW_FIRST_FRAME_PROBE); the start-up benchmark reads it. */
+    class FirstFrameProbe final : public juce::Timer
+    {
+    public:
+        explicit FirstFrameProbe (MainWindow& w) : window (w) { startTimer (1); }
+
+        void timerCallback() override
+        {
+            auto* content = dynamic_cast<MainComponent*> (window.getContentComponent());
+            if (content == nullptr || content->getImpl().view.getRendererDiagnostics().failed())
+                return;
+            stopTimer();
+            std::printf ("first frame\n");
+            std::fflush (stdout);
+        }
+
+    private:
+        MainWindow& window;
+    };
+} // namespace
 
 Application::Application() = default;
 Application::~Application() = default;
@@ -53,6 +80,9 @@ void Application::initialise (const juce::String& commandLine)
     // Keys reach the commands from the first press, before any click in the window.
     mainWindow->focusContent();
 
+    if (juce::SystemStats::getEnvironmentVariable ("QUENBARROW_FIRST_FRAME_PROBE", {}).isNotEmpty())
+        firstFrameProbe = std::make_unique<FirstFrameProbe> (*mainWindow);
+
     instance->listen ([this] (const juce::String& laterCommandLine) { anotherInstanceStarted (laterCommandLine); });
 
     openCommandLineDocument (commandLine);
@@ -60,6 +90,7 @@ void Application::initialise (const juce::String& commandLine)
 
 void Application::shutdown()
 {
+    firstFrameProbe = nullptr;
     mainWindow = nullptr;
     instance = nullptr;
 }

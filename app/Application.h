@@ -38,6 +38,8 @@ private:
     void openCommandLineDocument (const juce::String& commandLine);
 
     std::unique_ptr<SingleInstance> instance;
+    /** Reports the first drawn frame on standard output, for the start-up benchmark only. */
+    std::unique_ptr<juce::Timer> firstFrameProbe;
     std::unique_ptr<MainWindow> mainWindow;
 };
 

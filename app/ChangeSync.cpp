@@ -28,6 +28,11 @@ namespace
 void MainComponent::Impl::onDocumentChanged()
 {
     view.documentChanged();
+    syncWithDocument();
+}
+
+void MainComponent::Impl::syncWithDocument()
+{
     sidebar.refresh();
     editBar.undoButton.setEnabled (!document.undoStack().empty());
     editBar.redoButton.setEnabled (!document.redoStack().empty());

@@ -89,6 +89,9 @@ struct MainComponent::Impl
     //==============================================================================
     // Change synchronisation (ChangeSync.cpp)
     void onDocumentChanged();
+    /** What a document change brings to the shell after the view: the sidebar, Undo and Redo,
+        the tool state and the title. */
+    void syncWithDocument();
     void onViewStatusChanged (const juce::String& text);
     void syncToolState();
     void bind (juce::Button& button, int commandId, bool async);
