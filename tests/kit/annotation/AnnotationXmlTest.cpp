@@ -418,7 +418,10 @@ TEST (AnnotationXml, DecodeFloatsTrustsNoByteCountTheTextCannotCarry)
             b = (juce::uint32)random.nextInt();
         const auto decoded = decodeFloats (encode (bits.data(), count * 4));
         ASSERT_EQ (decoded.size(), count);
-        EXPECT_EQ (std::memcmp (decoded.data(), bits.data(), count * 4), 0);
+        std::vector<juce::uint32> decodedBits (count);
+        for (size_t i = 0; i < count; ++i)
+            std::memcpy (&decodedBits[i], &decoded[i], 4);
+        EXPECT_EQ (decodedBits, bits);
     }
 }
 
