@@ -418,9 +418,13 @@ TEST (AnnotationXml, DecodeFloatsTrustsNoByteCountTheTextCannotCarry)
             b = (juce::uint32)random.nextInt();
         const auto decoded = decodeFloats (encode (bits.data(), count * 4));
         ASSERT_EQ (decoded.size(), count);
-        std::vector<juce::uint32> decodedBits (count);
-        for (size_t i = 0; i < count; ++i)
-            std::memcpy (&decodedBits[i], &decoded[i], 4);
+        std::vector<juce::uint32> decodedBits;
+        for (const auto value : decoded)
+        {
+            juce::uint32 b = 0;
+            std::memcpy (&b, &value, sizeof (b));
+            decodedBits.push_back (b);
+        }
         EXPECT_EQ (decodedBits, bits);
     }
 }
