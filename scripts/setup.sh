@@ -11,7 +11,7 @@ juce_pinned="9.0.4"
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   libfreetype-dev libfontconfig-dev libcurl4-openssl-dev libpng-dev zlib1g-dev libjpeg-dev
-  libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxrender-dev libxcomposite-dev libxi-dev
+  libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxrender-dev libxcomposite-dev libxi-dev libxtst-dev
   libgl-dev libegl-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core x11-apps netpbm
