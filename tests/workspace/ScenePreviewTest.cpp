@@ -1,3 +1,4 @@
+#include "support/TestSupport.h"
 #include "support/workspace/SceneRaster.h"
 #include "support/workspace/WorkspaceFixture.h"
 #include "workspace/SceneBuilder.h"
@@ -8,16 +9,29 @@ namespace quenbarrow
 {
 namespace
 {
-    /** Where previews go: $QUENBARROW_PREVIEW_DIR when set, else a fresh temporary folder. */
-    juce::File previewFolder()
+    /** Where previews go: $QUENBARROW_PREVIEW_DIR when set, to be kept for looking at; else a
+        fresh temporary folder, removed again when the test ends. */
+    struct PreviewFolder
     {
-        const auto chosen = juce::SystemStats::getEnvironmentVariable ("QUENBARROW_PREVIEW_DIR", {});
-        auto folder = chosen.isNotEmpty() ? juce::File (chosen)
-                                          : juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                                .getNonexistentChildFile ("quenbarrow-scene-preview", "", false);
-        folder.createDirectory();
-        return folder;
-    }
+        PreviewFolder()
+        {
+            const auto chosen = juce::SystemStats::getEnvironmentVariable ("QUENBARROW_PREVIEW_DIR", {});
+            keep = chosen.isNotEmpty();
+            folder = keep ? juce::File (chosen) : test::temporaryFolder();
+            folder.createDirectory();
+        }
+
+        ~PreviewFolder()
+        {
+            if (keep)
+                std::cout << "Scene previews in " << folder.getFullPathName() << std::endl;
+            else
+                folder.deleteRecursively();
+        }
+
+        juce::File folder;
+        bool keep = false;
+    };
 
     SceneColours darkColours()
     {
@@ -57,7 +71,8 @@ namespace
 
     TEST (ScenePreview, PaintsTheWorkspaceInsideItsFrameAndSavesPictures)
     {
-        const auto folder = previewFolder();
+        const PreviewFolder previews;
+        const auto& folder = previews.folder;
         const auto fixture = styledWorkspace();
 
         SceneInputs inputs;
@@ -97,7 +112,6 @@ namespace
         EXPECT_TRUE (
             test::savePng (test::rasteriseScene (*buildScene (test::WorkspaceFixture::nested().contents(), bench), 2),
                            folder.getChildFile ("nested-twenty-by-five.png")));
-        std::cout << "Scene previews in " << folder.getFullPathName() << std::endl;
     }
 } // namespace
 } // namespace quenbarrow

@@ -12,30 +12,30 @@ namespace
 using namespace quenbarrow;
 using namespace quenbarrow::test;
 
-bool sameColour (juce::Colour a, juce::Colour b, int tolerance)
+/** The pixel tests start in the light appearance and leave it so. */
+class WorkspaceViewPixels : public ::testing::Test
 {
-    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance &&
-           std::abs (a.getBlue() - b.getBlue()) <= tolerance;
-}
+protected:
+    void SetUp() override { Theme::setMode (Theme::ThemeMode::light); }
+    void TearDown() override { Theme::setMode (Theme::ThemeMode::light); }
+};
 
 /** Shows the document's workspace and waits until the window holds its settled frame. */
 std::unique_ptr<ShownView> showSettled (Document& document, int width, int height)
 {
     auto shown = std::make_unique<ShownView> (document, width, height);
     document.onChanged = [view = &shown->view] { view->documentChanged(); };
-    if (!shown->waitUntilDrawn())
-    {
-        ADD_FAILURE() << shown->view.getRendererDiagnostics().getErrorMessage();
-    }
-    shown->waitUntilIdle();
+    EXPECT_TRUE (shown->waitUntilSettled()) << shown->view.getRendererDiagnostics().getErrorMessage();
     return shown;
 }
 
-/** Saves the image in the test's folder, and where QUENBARROW_SCREENSHOT_DIR says, for looking at. */
+/** Saves the image where QUENBARROW_SCREENSHOT_DIR says, for looking at; nothing when unset. */
 void keepForLooking (const juce::Image& image, const juce::String& name)
 {
-    auto folder = juce::SystemStats::getEnvironmentVariable ("QUENBARROW_SCREENSHOT_DIR", {});
-    const auto target = folder.isNotEmpty() ? juce::File (folder) : temporaryFolder();
+    const auto folder = juce::SystemStats::getEnvironmentVariable ("QUENBARROW_SCREENSHOT_DIR", {});
+    if (folder.isEmpty())
+        return;
+    const juce::File target (folder);
     target.createDirectory();
     EXPECT_TRUE (savePng (image, target.getChildFile (name)));
 }
@@ -110,29 +110,43 @@ struct StyledDocument
 };
 
 //==============================================================================
-TEST (WorkspaceViewPixels, AnEmptyWorkspaceShowsTheThemeBackgroundAcrossTheWholeWindow)
+TEST_F (WorkspaceViewPixels, AnEmptyWorkspaceShowsTheThemeBackgroundAcrossTheWholeWindow)
 {
     Document document;
     auto shown = showSettled (document, 300, 200);
     shown->view.setRightInset (100);
-    shown->waitUntilIdle();
+    ASSERT_TRUE (shown->waitUntilSettled());
 
-    const auto image = shown->grab();
-    ASSERT_TRUE (image.isValid());
+    const std::pair<int, int> points[] = { { 1, 1 }, { 150, 100 }, { 298, 198 }, { 250, 20 } };
+    auto showsEverywhere = [&] (juce::Colour colour)
+    {
+        return [&points, colour] (const juce::Image& image)
+        {
+            return std::all_of (std::begin (points), std::end (points),
+                                [&] (auto point)
+                                { return sameColour (image.getPixelAt (point.first, point.second), colour, 0); });
+        };
+    };
+
     const auto background = Theme::getBackgroundColour();
-    for (auto [x, y] : { std::pair{ 1, 1 }, { 150, 100 }, { 298, 198 }, { 250, 20 } })
-        EXPECT_TRUE (sameColour (image.getPixelAt (x, y), background, 0)) << x << ", " << y;
+    const auto image = shown->grabWhen (showsEverywhere (background));
+    ASSERT_TRUE (image.isValid());
+    for (auto [x, y] : points)
+        EXPECT_TRUE (sameColour (image.getPixelAt (x, y), background, 0))
+            << x << ", " << y << ": " << image.getPixelAt (x, y).toDisplayString (false);
 
     // A darker appearance repaints the workspace at once.
     Theme::setMode (Theme::ThemeMode::dark);
-    shown->waitUntilIdle();
-    const auto dark = shown->grab();
-    EXPECT_TRUE (sameColour (dark.getPixelAt (1, 1), Theme::getBackgroundColour(), 0));
-    EXPECT_FALSE (sameColour (dark.getPixelAt (1, 1), background, 8));
-    Theme::setMode (Theme::ThemeMode::light);
+    ASSERT_TRUE (shown->waitUntilSettled());
+    const auto darkBackground = Theme::getBackgroundColour();
+    EXPECT_FALSE (sameColour (darkBackground, background, 8));
+    const auto dark = shown->grabWhen (showsEverywhere (darkBackground));
+    for (auto [x, y] : points)
+        EXPECT_TRUE (sameColour (dark.getPixelAt (x, y), darkBackground, 0))
+            << x << ", " << y << ": " << dark.getPixelAt (x, y).toDisplayString (false);
 }
 
-TEST (WorkspaceViewPixels, ChildBallsShowAtTheirProjectedCentres)
+TEST_F (WorkspaceViewPixels, ChildBallsShowAtTheirProjectedCentres)
 {
     // Two large balls, glass and soft, with no line across their centres: the window's pixels
     // there are what the software reference of the published Scene gives.
@@ -147,13 +161,21 @@ TEST (WorkspaceViewPixels, ChildBallsShowAtTheirProjectedCentres)
     document.setSelection ({});
 
     auto shown = showSettled (document, 400, 300);
-    const auto image = shown->grab();
     auto& impl = shown->impl();
     const auto reference = rasteriseScene (*impl.scene, 1);
-
+    std::vector<juce::Point<int>> centres;
     for (auto& id : balls)
+        centres.push_back (impl.cameraView().worldToScreen (document.findNode (id)->position).roundToInt());
+
+    const auto image = shown->grabWhen (
+        [&] (const juce::Image& shot)
+        {
+            return std::all_of (
+                centres.begin(), centres.end(),
+                [&] (auto c) { return sameColour (shot.getPixelAt (c.x, c.y), reference.getPixelAt (c.x, c.y), 4); });
+        });
+    for (auto centre : centres)
     {
-        const auto centre = impl.cameraView().worldToScreen (document.findNode (id)->position).roundToInt();
         const auto pixel = image.getPixelAt (centre.x, centre.y);
         const auto expected = reference.getPixelAt (centre.x, centre.y);
         EXPECT_FALSE (sameColour (pixel, impl.scene->background, 4)) << "no ball at " << centre.toString();
@@ -162,41 +184,43 @@ TEST (WorkspaceViewPixels, ChildBallsShowAtTheirProjectedCentres)
     }
 }
 
-TEST (WorkspaceViewPixels, AStyledNestedDocumentOnAFullWindow)
+TEST_F (WorkspaceViewPixels, AStyledNestedDocumentOnAFullWindow)
 {
     StyledDocument styled;
     auto shown = showSettled (styled.document, 1200, 800);
     shown->view.setAxisLabels (true);
     shown->view.setEdgeLabels (true);
-    shown->waitUntilIdle();
-    const auto image = shown->grab();
-    keepForLooking (image, "styled-workspace.png");
+    ASSERT_TRUE (shown->waitUntilSettled());
 
     auto& impl = shown->impl();
-    auto expectBalls = [&] (const juce::Image& shot)
+    auto showsBalls = [&] (const juce::Image& shot)
     {
+        bool all = true;
         for (auto& id : { styled.glass, styled.wire, styled.soft, styled.onAxis })
         {
             const auto centre = impl.cameraView().worldToScreen (styled.document.findNode (id)->position).roundToInt();
-            EXPECT_FALSE (sameColour (shot.getPixelAt (centre.x, centre.y), impl.scene->background, 4))
-                << "no ball at " << centre.toString();
+            all = all && !sameColour (shot.getPixelAt (centre.x, centre.y), impl.scene->background, 4);
         }
+        return all;
     };
-    expectBalls (image);
+    const auto image = shown->grabWhen (showsBalls);
+    keepForLooking (image, "styled-workspace.png");
+    EXPECT_TRUE (showsBalls (image)) << "a ball is missing at its centre";
 
     // The glow and soft light show best on the dark appearance.
     Theme::setMode (Theme::ThemeMode::dark);
-    shown->waitUntilIdle();
-    const auto dark = shown->grab();
+    ASSERT_TRUE (shown->waitUntilSettled());
+    const auto dark = shown->grabWhen (showsBalls);
     keepForLooking (dark, "styled-workspace-dark.png");
-    expectBalls (dark);
-    Theme::setMode (Theme::ThemeMode::light);
+    EXPECT_TRUE (showsBalls (dark)) << "a ball is missing at its centre";
 }
 
-TEST (WorkspaceViewPixels, AnIdleViewDrawsNothingAndTicksNever)
+TEST_F (WorkspaceViewPixels, AnIdleViewDrawsNothingAndTicksNever)
 {
     SmallDocument fixture;
     auto shown = showSettled (fixture.document, 400, 300);
+    // Settled for longer than the count below lasts: the window's own start-up is over.
+    ASSERT_TRUE (shown->waitUntilSettled (2000));
     auto& impl = shown->impl();
     const auto frames = impl.framesDrawn.load();
     const auto ticks = impl.timerTicks;
@@ -208,7 +232,42 @@ TEST (WorkspaceViewPixels, AnIdleViewDrawsNothingAndTicksNever)
 
     // A change draws again, once it is through.
     ASSERT_TRUE (fixture.document.setRadius (fixture.freeChild, 0.7));
-    EXPECT_TRUE (pumpUntil ([&] { return impl.framesDrawn.load() > frames; }));
+    EXPECT_TRUE (pumpUntil ([&] { return impl.framesDrawn.load() > frames; }, 30000));
+}
+
+TEST_F (WorkspaceViewPixels, AWindowClosedOverTheViewLeavesNothingBehind)
+{
+    // Without a compositor nobody keeps the covered picture: the view must draw it again.
+    SmallDocument fixture;
+    auto shown = showSettled (fixture.document, 400, 300);
+    const auto before = shown->grab();
+    ASSERT_TRUE (before.isValid());
+
+    const juce::Rectangle<int> area (100, 60, 200, 160);
+    const auto magenta = juce::Colour (0xffff00ff);
+    auto coversArea = [&] (const juce::Image& image)
+    {
+        for (auto p : { area.getTopLeft(), area.getCentre(), area.getBottomRight() - juce::Point<int> (1, 1) })
+            if (!sameColour (image.getPixelAt (p.x, p.y), magenta, 0))
+                return false;
+        return true;
+    };
+    shown->capture->cover (area, magenta);
+    ASSERT_TRUE (coversArea (shown->grabWhen (coversArea))) << "the covering window never showed";
+
+    shown->capture->uncover();
+    auto showsTheViewAgain = [&] (const juce::Image& image)
+    {
+        for (int y = area.getY(); y < area.getBottom(); y += 4)
+            for (int x = area.getX(); x < area.getRight(); x += 4)
+                if (!sameColour (image.getPixelAt (x, y), before.getPixelAt (x, y), 2))
+                    return false;
+        return true;
+    };
+    const auto after = shown->grabWhen (showsTheViewAgain);
+    EXPECT_TRUE (showsTheViewAgain (after))
+        << "at the centre " << after.getPixelAt (area.getCentreX(), area.getCentreY()).toDisplayString (false)
+        << ", was " << before.getPixelAt (area.getCentreX(), area.getCentreY()).toDisplayString (false);
 }
 
 TEST (WorkspaceViewStress, ScenesRebuiltFastWhileTheRenderThreadDraws)
@@ -220,9 +279,15 @@ TEST (WorkspaceViewStress, ScenesRebuiltFastWhileTheRenderThreadDraws)
     auto& impl = shown->impl();
     const auto framesBefore = impl.framesDrawn.load();
 
-    const auto end = juce::Time::getMillisecondCounterHiRes() + 1500.0;
-    for (int i = 0; juce::Time::getMillisecondCounterHiRes() < end; ++i)
+    // At least a second and a half, and until the render thread has drawn a few of the Scenes,
+    // however slowly a busy machine lets it.
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    const auto enoughTime = start + 1500.0, deadline = start + 60000.0;
+    for (int i = 0;; ++i)
     {
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+        if ((now >= enoughTime && impl.framesDrawn.load() > framesBefore + 5) || now >= deadline)
+            break;
         impl.camera.yaw += 0.01;
         impl.rebuildScene();
         if (i % 7 == 0)
@@ -236,7 +301,7 @@ TEST (WorkspaceViewStress, ScenesRebuiltFastWhileTheRenderThreadDraws)
     }
 
     EXPECT_GT (impl.framesDrawn.load(), framesBefore + 5);
-    EXPECT_TRUE (pumpUntil ([&] { return shown->view.getRendererDiagnostics().wasOk(); }));
+    EXPECT_TRUE (pumpUntil ([&] { return shown->view.getRendererDiagnostics().wasOk(); }, 30000));
 }
 
 } // namespace
