@@ -111,11 +111,13 @@ void WorkspaceView::Impl::syncBreadcrumb()
         // An open picker would list a stale path.
         dismissDepthPicker();
 
-        // This may run inside a token's own click: the old tokens only leave the row now.
+        // Inside a token's own click the old tokens only leave the row now; the next tick
+        // deletes them. That click always starts a travel, which runs the timer anyway.
         for (auto& token : breadcrumbTokens)
         {
             breadcrumbRow.removeChildComponent (token.get());
-            retiredBreadcrumbTokens.push_back (std::move (token));
+            if (handlingTokenClick)
+                retiredBreadcrumbTokens.push_back (std::move (token));
         }
         breadcrumbTokens.clear();
         ellipsisToken = nullptr;
@@ -161,7 +163,8 @@ void WorkspaceView::Impl::syncBreadcrumb()
             makeBreadcrumbToken (names[i], widths[i], i == count - 1, false, path[i]);
 
         breadcrumbRow.setSize (breadcrumbTokens.back()->getRight(), tokenHeight);
-        updateAnimationTimer();
+        if (!retiredBreadcrumbTokens.empty())
+            updateAnimationTimer();
     }
 
     const auto rowWidth = breadcrumbRow.getWidth();
@@ -193,6 +196,7 @@ void WorkspaceView::Impl::makeBreadcrumbToken (const juce::String& name, int wid
 
 void WorkspaceView::Impl::onBreadcrumbTokenClicked (const juce::String& inflexionId)
 {
+    const juce::ScopedValueSetter<bool> inClick (handlingTokenClick, true);
     if (inflexionId.isEmpty())
         showDepthPicker();
     else if (inflexionId != document.workspaceId())

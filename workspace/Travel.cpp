@@ -189,7 +189,9 @@ void WorkspaceView::Impl::stopTravel()
 
 FrameCamera WorkspaceView::Impl::interpolateTravelCamera (double nowMs) const
 {
-    jassert (travel.has_value() && !travel->segments.empty());
+    // A travel always has a leg; without one there is only the live camera to show.
+    if (!travel.has_value() || travel->segments.empty())
+        return FrameCamera::still (camera, document.workspaceId());
 
     const auto u = juce::jlimit (0.0, 1.0, (nowMs - travel->startMs) / travelMilliseconds);
     const auto legs = (int)travel->segments.size();

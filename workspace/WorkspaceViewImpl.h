@@ -398,8 +398,9 @@ public:
     std::atomic<std::uint64_t> framesDrawn{ 0 };
     std::uint64_t timerTicks = 0;
 
-    // Breadcrumb and depth picker handlers. A token's click may rebuild the row, so replaced
-    // tokens leave the row at once and are deleted by the next timer tick, as closed pickers are.
+    // Breadcrumb and depth picker handlers. A token's click may rebuild the row: tokens
+    // replaced while a click runs leave the row at once and are deleted by the next timer tick,
+    // as closed pickers are.
     /** Width in whole pixels of one line of text at 13 px: its glyph bounding box, spaces included. */
     static int labelWidth (const juce::String& text);
     /** labelWidth, counted in textMeasurements. */
@@ -408,6 +409,7 @@ public:
     void onDepthPicked (const DepthPicker* picker, int row, const std::vector<juce::String>& pathIds);
     void onDepthPickerDismissed (const DepthPicker* picker);
     std::uint64_t textMeasurements = 0;
+    bool handlingTokenClick = false;
     std::vector<std::unique_ptr<BreadcrumbToken>> retiredBreadcrumbTokens;
 
 private:

@@ -182,7 +182,6 @@ TEST (Breadcrumb, AnUnchangedPathKeepsItsTokensAndMeasuresNoText)
 {
     DeepView v (1000, 700);
     auto& impl = v.impl();
-    impl.timerCallback(); // the tokens of the build before the view had its size go
     const auto tokens = tokensOf (v.view);
     const auto measured = impl.textMeasurements;
 
@@ -214,12 +213,13 @@ TEST (Breadcrumb, RenamingAnInflexionOnThePathRebuildsTheRowAndClosesThePicker)
     EXPECT_EQ (impl.breadcrumbNames.back(), "Renamed");
     EXPECT_EQ (tokensOf (v.view).back()->getName(), "Renamed");
 
-    // The old tokens left the row at once and go at the next tick.
-    EXPECT_EQ (oldCurrent->getParentComponent(), nullptr);
+    // No token's own click runs: the old tokens go at once, the picker at the next tick.
+    EXPECT_EQ (oldCurrent.getComponent(), nullptr);
+    EXPECT_TRUE (impl.retiredBreadcrumbTokens.empty());
     EXPECT_TRUE (impl.isTimerRunning());
     impl.timerCallback();
-    EXPECT_EQ (oldCurrent.getComponent(), nullptr);
     EXPECT_TRUE (impl.closedDepthPickers.empty());
+    EXPECT_FALSE (impl.isTimerRunning());
 }
 
 TEST (Breadcrumb, ATokenClickTravelsAndTheTokenOutlivesItsOwnHandler)
