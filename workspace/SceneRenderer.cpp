@@ -32,13 +32,17 @@ void main()
 
     // Every output is premultiplied. The emissive materials have alpha 0, so with the blend
     // ONE, ONE_MINUS_SRC_ALPHA they add their light to what lies behind; their noise of one
-    // 8-bit step either way breaks the banding of the soft falloff. With no scene to reflect,
+    // 8-bit step either way breaks the banding of the soft falloff. On a light background
+    // added light would clip to white and lose its hue, so there it covers what lies behind,
+    // as opaque as it is bright (emissiveCover is 1). With no scene to reflect,
     // the soap film reflects a fixed studio: bright zenith over a dark floor, a warm key
     // light and a cool fill.
     const char* const fragmentStage = R"(
 in vec3 surfaceNormal;
 in vec4 surfaceColour;
 flat in float surfaceMaterial;
+
+uniform float emissiveCover;
 
 out vec4 fragmentColour;
 
@@ -70,7 +74,10 @@ void main()
             energy *= (1.0 - t * t) * (1.0 - t * t);
         }
         float noise = fract (sin (dot (gl_FragCoord.xy, vec2 (12.9898, 78.233))) * 43758.5453);
-        fragmentColour = vec4 (c.rgb * energy * 1.4 + (noise - 0.5) * (2.0 / 255.0), 0.0);
+        float light = energy * 1.4;
+        float opacity = emissiveCover > 0.5 ? min (light, 1.0) : 0.0;
+        vec3 rgb = c.rgb * (emissiveCover > 0.5 ? opacity : light);
+        fragmentColour = vec4 (rgb + (noise - 0.5) * (2.0 / 255.0), opacity);
     }
     else if (dot (N, N) > 0.1 && m > 0.5)
     {
@@ -124,6 +131,11 @@ void main()
                        offsetof (SceneVertex, material) == 40,
                    "the shader reads the vertex layout the scene builder writes");
 } // namespace
+
+bool emissiveLightCovers (juce::Colour background)
+{
+    return background.getPerceivedBrightness() > 0.5f;
+}
 
 void requestWorkspaceContext (juce::OpenGLContext& context)
 {
@@ -217,6 +229,7 @@ void SceneRenderer::draw (const Scene& scene, double scale)
 
     shaderProgram->use();
     shaderProgram->setUniformMat4 ("projection", scene.projection.data(), 1, GL_FALSE);
+    shaderProgram->setUniform ("emissiveCover", emissiveLightCovers (scene.background) ? 1.0f : 0.0f);
 
     const auto bytes = scene.vertices.size() * sizeof (SceneVertex);
     glBindVertexArray (vertexArray);

@@ -22,6 +22,10 @@ namespace RendererStatus
     inline constexpr const char* noFrameYet = "The workspace has not rendered a frame.";
 } // namespace RendererStatus
 
+/** True when the emissive materials (glow and soft light) cover what lies behind them rather
+    than add to it: on a light background added light would clip to white and lose its hue. */
+bool emissiveLightCovers (juce::Colour background);
+
 /** Asks the context for what the renderer draws with: OpenGL 3.2 core, 8-bit colour and alpha,
     a 24-bit depth and an 8-bit stencil buffer, and 4 samples per pixel. Call before attaching. */
 void requestWorkspaceContext (juce::OpenGLContext& context);

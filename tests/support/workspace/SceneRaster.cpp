@@ -1,5 +1,7 @@
 #include "SceneRaster.h"
 
+#include "workspace/SceneRenderer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -48,7 +50,7 @@ namespace
     };
 
     /** The renderer's fragment stage: premultiplied output for one interpolated sample. */
-    Fragment shade (const float colour[4], V3 n, float material, float fragX, float fragY)
+    Fragment shade (const float colour[4], V3 n, float material, float fragX, float fragY, bool emissiveCovers)
     {
         const V3 light = normalise ({ -0.4f, 0.65f, 0.7f });
         const float a = colour[3];
@@ -63,7 +65,10 @@ namespace
                 energy *= (1.0f - n.x * n.x) * (1.0f - n.x * n.x);
             const auto hash = std::sin (fragX * 12.9898f + fragY * 78.233f) * 43758.5453f;
             const auto noise = (hash - std::floor (hash) - 0.5f) * (2.0f / 255.0f);
-            return { { c.r * energy * 1.4f + noise, c.g * energy * 1.4f + noise, c.b * energy * 1.4f + noise }, 0.0f };
+            const auto light = energy * 1.4f;
+            const auto opacity = emissiveCovers ? std::min (light, 1.0f) : 0.0f;
+            const auto gain = emissiveCovers ? opacity : light;
+            return { { c.r * gain + noise, c.g * gain + noise, c.b * gain + noise }, opacity };
         }
 
         const auto lit = dot (n, n) > 0.1f;
@@ -116,6 +121,7 @@ juce::Image rasteriseScene (const Scene& scene, int supersampling)
     const Rgb background{ scene.background.getFloatRed(), scene.background.getFloatGreen(),
                           scene.background.getFloatBlue() };
     std::fill (buffer.begin(), buffer.end(), background);
+    const auto emissiveCovers = emissiveLightCovers (scene.background);
 
     const auto& m = scene.projection;
     for (std::size_t t = 0; t + 2 < scene.vertices.size(); t += 3)
@@ -155,7 +161,7 @@ juce::Image rasteriseScene (const Scene& scene, int supersampling)
                 const V3 n{ b0 * v[0]->normal[0] + b1 * v[1]->normal[0] + b2 * v[2]->normal[0],
                             b0 * v[0]->normal[1] + b1 * v[1]->normal[1] + b2 * v[2]->normal[1],
                             b0 * v[0]->normal[2] + b1 * v[1]->normal[2] + b2 * v[2]->normal[2] };
-                const auto f = shade (colour, n, v[2]->material, sx / (float)k, sy / (float)k);
+                const auto f = shade (colour, n, v[2]->material, sx / (float)k, sy / (float)k, emissiveCovers);
 
                 auto& dst = buffer[(std::size_t) (y * w + x)];
                 dst.r = f.rgb.r + dst.r * (1.0f - f.alpha);
