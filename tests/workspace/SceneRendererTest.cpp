@@ -298,7 +298,8 @@ TEST (SceneRenderer, LitSurfacesAndGlassFacingTheViewer)
         const double a = 0.5 * 0.55;
         double expected[3];
         for (int i = 0; i < 3; ++i)
-            expected[i] = (base[i] * diffuse + irid[i] * 0.10 + env[i] * 0.06 + 0.55 * specular) * a + under[i] * (1 - a);
+            expected[i] =
+                (base[i] * diffuse + irid[i] * 0.10 + env[i] * 0.06 + 0.55 * specular) * a + under[i] * (1 - a);
         EXPECT_TRUE (pixelNear (frame.image, side / 2, side / 2, { expected[0], expected[1], expected[2] })) << "glass";
     }
 }
@@ -379,6 +380,54 @@ TEST (SceneRenderer, BallsOfABuiltSceneMatchTheReferenceRasteriser)
         EXPECT_NE (frame.image.getPixelAt (x, y), scene->background) << "no ball at its centre";
         EXPECT_TRUE (pixelNear (frame.image, x, y, rgbOf (reference.getPixelAt (x, y)), 4));
     }
+}
+
+TEST (SceneRenderer, GlowAndSoftLightKeepTheirHueOnTheLightBackground)
+{
+    // On the light appearance's background, light added to it would clip to white.
+    test::WorkspaceFixture fixture;
+    const auto root = fixture.rootId();
+    const auto soft = fixture.addChild (root, { -5, 0, 0 }, 3.0, 2);
+    const auto top = fixture.addChild (root, { 5, 6, 0 }, 1.0, 1);
+    const auto bottom = fixture.addChild (root, { 5, -6, 0 }, 1.0, 1);
+    const auto magenta = juce::Colour (0xffd020d0), orange = juce::Colour (0xffe08020);
+    fixture.edit (soft).properties.colour = magenta;
+    fixture.addEdge (root, top, bottom, 2);
+    fixture.edit (root).edges.back().properties.colour = orange;
+
+    SceneInputs inputs;
+    inputs.viewWidth = 240;
+    inputs.viewHeight = 160;
+    ASSERT_GT (inputs.colours.background.getPerceivedBrightness(), 0.9f) << "the light appearance's background";
+    const auto scene = buildScene (fixture.contents(), inputs);
+    const auto frame = render (scene);
+    ASSERT_EQ (frame.status, "");
+
+    const CameraView view (inputs.camera, inputs.viewWidth, inputs.viewHeight);
+    auto at = [&] (Vec3 p) { return view.worldToScreen (p).roundToInt(); };
+    // The glow strip is a few pixels wide: its most coloured pixel near the edge's middle.
+    auto mostColoured = [&] (juce::Point<int> centre)
+    {
+        auto best = frame.image.getPixelAt (centre.x, centre.y);
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx)
+            {
+                const auto c = frame.image.getPixelAt (centre.x + dx, centre.y + dy);
+                if (c.getSaturation() > best.getSaturation())
+                    best = c;
+            }
+        return best;
+    };
+
+    const auto ball = frame.image.getPixelAt (at ({ -5, 0, 0 }).x, at ({ -5, 0, 0 }).y);
+    EXPECT_GT (ball.getRed() - ball.getGreen(), 60) << ball.toDisplayString (false);
+    EXPECT_GT (ball.getBlue() - ball.getGreen(), 60) << ball.toDisplayString (false);
+    EXPECT_NEAR (ball.getRed(), ball.getBlue(), 12) << ball.toDisplayString (false);
+
+    const auto edge = mostColoured (at ({ 5, 0, 0 }));
+    EXPECT_GT (edge.getRed() - edge.getBlue(), 60) << edge.toDisplayString (false);
+    EXPECT_GT (edge.getGreen() - edge.getBlue(), 20) << edge.toDisplayString (false);
+    EXPECT_GT (edge.getRed(), edge.getGreen()) << edge.toDisplayString (false);
 }
 
 } // namespace
