@@ -56,8 +56,10 @@ TEST (Settings, AStartReadsTheSevenKeysWithTheirDefaultsAndRanges)
         const auto folder = temporaryFolder();
         const auto file = folder.getChildFile ("Quenbarrow.settings");
         if (row.xml != nullptr)
+        {
             ASSERT_TRUE (file.replaceWithText (juce::String ("<?xml version=\"1.0\"?><PROPERTIES>") + row.xml +
                                                "</PROPERTIES>"));
+        }
         const auto before = file.existsAsFile() ? file.loadFileAsString() : juce::String();
         {
             Shell shell (file);
