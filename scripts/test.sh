@@ -1,11 +1,41 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test. GUI and OpenGL tests draw on a virtual X display
 # with Mesa's software renderer. Extra arguments go to ctest (for example -R Geometry).
+#   scripts/test.sh --busy [ctest arguments]   the same, with one busy loop per core beside it,
+#                                              as a loaded machine or a busy CI runner would be
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
+
+busy=0
+if [ "${1:-}" = "--busy" ]; then
+  busy=1
+  shift
+fi
+
 bash "$repo/scripts/build.sh"
 
+busy_pids=()
+stop_busy() {
+  for pid in "${busy_pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in "${busy_pids[@]}"; do
+    wait "$pid" 2>/dev/null || true
+  done
+  busy_pids=()
+}
+if [ "$busy" -eq 1 ]; then
+  # Stopped by their ids however the run ends.
+  trap stop_busy EXIT
+  trap 'exit 130' INT TERM
+  for _ in $(seq "$(nproc)"); do
+    bash -c 'while :; do :; done' &
+    busy_pids+=($!)
+  done
+  echo "test: ${#busy_pids[@]} busy loops running beside the tests"
+fi
+
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe LP_NUM_THREADS=2
-cd "$repo/build"
+cd "${QUENBARROW_BUILD_DIR:-$repo/build}"
 xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX" \
   ctest --output-on-failure --timeout 600 -j "$(nproc)" "$@"
