@@ -112,6 +112,8 @@ struct MainComponent::Impl
     void exportDocument();
     juce::File documentFileOrDefault() const;
     void confirmDeleteSelection();
+    /** The delete dialog's question for the document's current selection. */
+    static juce::String deleteConfirmationText (const Document& document);
     void guardUpdaterInstall (std::function<void()> proceed);
 
     //==============================================================================
