@@ -372,13 +372,16 @@ void LayersPanel::paintContent (juce::Graphics& g)
     g.drawText ("Layers", 8, 0, juce::jmax (0, w - 16), juce::jmax (0, juce::jmin (getHeight(), headerHeight)),
                 juce::Justification::centredLeft, true);
 
-    g.setOpacity (visibilityIconHovered ? 1.0f : 0.8f);
+    // A drawable sets its own fill, which drops the graphics opacity, so it takes it too.
+    const auto eyeOpacity = visibilityIconHovered ? 1.0f : 0.8f;
+    g.setOpacity (eyeOpacity);
     if (auto* eye = (model.layersVisible ? visibleIcon : hiddenIcon).get())
-        eye->drawWithin (g, eyeArea().toFloat(), juce::RectanglePlacement::centred, 1.0f);
+        eye->drawWithin (g, eyeArea().toFloat(), juce::RectanglePlacement::centred, eyeOpacity);
     if (maxLevelSource && refreshIcon != nullptr)
     {
-        g.setOpacity (refreshIconHovered ? 1.0f : 0.8f);
-        refreshIcon->drawWithin (g, refreshArea().toFloat(), juce::RectanglePlacement::centred, 1.0f);
+        const auto refreshOpacity = refreshIconHovered ? 1.0f : 0.8f;
+        g.setOpacity (refreshOpacity);
+        refreshIcon->drawWithin (g, refreshArea().toFloat(), juce::RectanglePlacement::centred, refreshOpacity);
     }
     g.setOpacity (1.0f);
     g.setColour (Theme::getInkColour().withAlpha (0.03f));

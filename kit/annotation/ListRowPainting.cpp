@@ -192,8 +192,9 @@ void paintListRow (juce::Graphics& g, const ListRowSpec& spec)
     {
         if (icon == nullptr)
             return;
+        // A drawable sets its own fill, which drops the graphics opacity, so it takes it too.
         g.setOpacity (opacity);
-        icon->drawWithin (g, { (float)x, iconY, 12.0f, 12.0f }, juce::RectanglePlacement::centred, 1.0f);
+        icon->drawWithin (g, { (float)x, iconY, 12.0f, 12.0f }, juce::RectanglePlacement::centred, opacity);
     };
     drawIcon (spec.extraIcon, w - 57, spec.hoverZone == ListRowZone::extra ? 1.0f : baseAlpha);
     drawIcon (spec.visibilityIcon, w - 39,

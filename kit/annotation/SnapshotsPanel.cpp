@@ -100,6 +100,12 @@ juce::String SnapshotsPanel::summaryOf (const AnnotationModel::Snapshot& s)
     return parts.joinIntoString (separator);
 }
 
+juce::String SnapshotsPanel::meterValueOf (const SnapshotMeter& meter)
+{
+    return juce::String (juce::roundToInt (meter.level)) + " dB" + separator + "DR " +
+           juce::String (juce::roundToInt (juce::jmax (0.0f, meter.drMax - meter.drMin))) + " dB";
+}
+
 //==============================================================================
 SnapshotsPanel::Content::Content (SnapshotsPanel& ownerPanel) : owner (ownerPanel)
 {
@@ -364,8 +370,7 @@ void SnapshotsPanel::Content::paint (juce::Graphics& g)
             if (row.kind == RowKind::meter && juce::isPositiveAndBelow (row.index, (int)snapshot.meters.size()))
             {
                 const auto& meter = snapshot.meters[(size_t)row.index];
-                spec.value = juce::String (juce::roundToInt (meter.level)) + " dB" + separator + "DR " +
-                             juce::String (juce::roundToInt (juce::jmax (0.0f, meter.drMax - meter.drMin))) + " dB";
+                spec.value = meterValueOf (meter);
             }
         }
         paintListRow (g, spec);
@@ -417,9 +422,11 @@ void SnapshotsPanel::paintContent (juce::Graphics& g)
     g.drawText ("Snapshots", 8, 0, juce::jmax (0, w - 16), juce::jmax (0, juce::jmin (getHeight(), headerHeight)),
                 juce::Justification::centredLeft, true);
 
-    g.setOpacity (visibilityIconHovered ? 1.0f : 0.8f);
+    // A drawable sets its own fill, which drops the graphics opacity, so it takes it too.
+    const auto eyeOpacity = visibilityIconHovered ? 1.0f : 0.8f;
+    g.setOpacity (eyeOpacity);
     if (auto* eye = (model.snapshotsVisible ? visibleIcon : hiddenIcon).get())
-        eye->drawWithin (g, eyeArea().toFloat(), juce::RectanglePlacement::centred, 1.0f);
+        eye->drawWithin (g, eyeArea().toFloat(), juce::RectanglePlacement::centred, eyeOpacity);
     g.setOpacity (1.0f);
     g.setColour (Theme::getInkColour().withAlpha (0.03f));
     g.drawHorizontalLine (headerHeight, 0.0f, (float)w);

@@ -79,6 +79,8 @@ public:
 
     /** "M · FFT · 31-band RTA · 2 drawings · 1 meter" */
     static juce::String summaryOf (const AnnotationModel::Snapshot& snapshot);
+    /** "-12 dB · DR 8 dB": the level and the dynamic range, rounded. */
+    static juce::String meterValueOf (const SnapshotMeter& meter);
 
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;

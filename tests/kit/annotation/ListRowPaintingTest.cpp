@@ -1,0 +1,218 @@
+#include "kit/annotation/ListRowPainting.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::Font noteFont()
+{
+    return juce::Font (juce::FontOptions (11.0f, juce::Font::bold));
+}
+
+/** Checks what holds whatever the font: every word is kept in order, no line but a broken
+    first word is wider than the width, and no line could have taken the next word.
+*/
+void expectGreedyWrap (const juce::String& text, float available, const juce::StringArray& lines)
+{
+    const auto font = noteFont();
+    auto words = juce::StringArray::fromTokens (text, " ", "");
+    words.removeEmptyStrings();
+    auto joined = juce::StringArray::fromTokens (lines.joinIntoString (" "), " ", "");
+    joined.removeEmptyStrings();
+    EXPECT_EQ (joined, words) << lines.joinIntoString ("|");
+
+    for (int i = 0; i < lines.size(); ++i)
+    {
+        EXPECT_LE (measureRowText (font, lines[i]), available) << lines[i];
+        if (i + 1 < lines.size())
+        {
+            const auto next = juce::StringArray::fromTokens (lines[i + 1], " ", "")[0];
+            EXPECT_GT (measureRowText (font, lines[i] + " " + next), available) << lines[i] << " + " << next;
+        }
+    }
+}
+
+TEST (WrapNoteText, EmptyNotesReadNoNoteAndEmptyParagraphsStay)
+{
+    EXPECT_EQ (wrapNoteText ("", 300, false, -1), juce::StringArray ("(no note)"));
+    EXPECT_EQ (wrapNoteText ("  \n ", 300, false, -1), juce::StringArray ("(no note)"));
+    EXPECT_EQ (wrapNoteText ("a\n\nb", 300, false, -1), juce::StringArray ("a", "", "b"));
+    EXPECT_EQ (wrapNoteText ("a\n   \nb", 300, false, -1), juce::StringArray ("a", "", "b"));
+}
+
+TEST (WrapNoteText, TheAvailableWidthLeavesTheInsetAndTheIconMargin)
+{
+    const juce::String text ("the low shelf at ten Hz is far too loud on it");
+    struct Case
+    {
+        int width;
+        bool extraIcon;
+        int inset;
+        float available;
+    };
+    // 100 - 28 - 42, then the extra icon's 60, then an inset of its own.
+    for (const auto& c : { Case{ 100, false, -1, 30.0f }, Case{ 160, true, -1, 72.0f }, Case{ 150, false, 22, 86.0f } })
+    {
+        SCOPED_TRACE (c.width);
+        expectGreedyWrap (text, c.available, wrapNoteText (text, c.width, c.extraIcon, c.inset));
+    }
+}
+
+TEST (WrapNoteText, OnlyAFirstOverWideWordIsBroken)
+{
+    // Width 50 leaves 1 pixel: the first word falls apart, the later ones stand whole.
+    EXPECT_EQ (wrapNoteText ("hello world again\nab cd", 50, false, -1),
+               juce::StringArray ({ "h", "e", "l", "l", "o", "world", "again", "a", "b", "cd" }));
+
+    // With room for some letters, the pieces fill their lines and the last one takes a
+    // following word only if it fits.
+    const auto lines = wrapNoteText ("abcdefghijklmnopqrstuvwxyz abcdefghijklmnopqrstuvwxyz", 110, false, -1);
+    ASSERT_GE (lines.size(), 3);
+    EXPECT_EQ (lines[lines.size() - 1], "abcdefghijklmnopqrstuvwxyz");
+    EXPECT_EQ (lines.joinIntoString ("").dropLastCharacters (26), "abcdefghijklmnopqrstuvwxyz");
+    for (int i = 0; i < lines.size() - 1; ++i)
+        EXPECT_LE (measureRowText (noteFont(), lines[i]), 40.0f) << lines[i];
+}
+
+//==============================================================================
+/** A filled white square: its pixels' alpha is the opacity it was drawn at. */
+std::unique_ptr<juce::Drawable> solidIcon()
+{
+    auto icon = std::make_unique<juce::DrawablePath>();
+    juce::Path square;
+    square.addRectangle (0.0f, 0.0f, 12.0f, 12.0f);
+    icon->setPath (square);
+    icon->setFill (juce::Colours::white);
+    return icon;
+}
+
+juce::Image paintRow (const ListRowSpec& spec, int imageHeight = 80)
+{
+    juce::Image image (juce::Image::ARGB, spec.width, imageHeight, true);
+    juce::Graphics g (image);
+    paintListRow (g, spec);
+    return image;
+}
+
+int maxAlpha (const juce::Image& image, juce::Rectangle<int> area)
+{
+    int result = 0;
+    area = area.getIntersection (image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            result = juce::jmax (result, (int)image.getPixelAt (x, y).getAlpha());
+    return result;
+}
+
+ListRowSpec plainRow (const juce::StringArray& lines)
+{
+    ListRowSpec spec;
+    spec.y = 0;
+    spec.width = 200;
+    spec.height = 44;
+    spec.done = false;
+    spec.drawCard = false;
+    spec.colour = juce::Colours::white;
+    spec.lines = &lines;
+    return spec;
+}
+
+TEST (PaintListRow, IconOpacitiesFollowHoverZoneAndVisibility)
+{
+    const juce::StringArray lines ("x");
+    auto extra = solidIcon(), eye = solidIcon(), remove = solidIcon();
+    struct Case
+    {
+        int zone;
+        bool hovered;
+        bool visible;
+        float extra, eye, remove;
+    };
+    const Case cases[]{
+        { 0, false, true, 0.55f, 0.55f, 0.55f }, { 0, true, true, 0.9f, 0.9f, 0.9f },
+        { 1, false, true, 1.0f, 0.55f, 0.55f },  { 1, true, false, 1.0f, 0.45f, 0.9f },
+        { 2, true, false, 0.9f, 1.0f, 0.9f },    { 0, false, false, 0.55f, 0.28f, 0.55f },
+        { 3, false, true, 0.55f, 0.55f, 1.0f },  { 3, true, true, 0.9f, 0.9f, 1.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.zone) + (c.hovered ? " hovered" : "") + (c.visible ? "" : " hidden"));
+        auto spec = plainRow (lines);
+        spec.hoverZone = c.zone;
+        spec.hovered = c.hovered;
+        spec.visible = c.visible;
+        spec.extraIcon = extra.get();
+        spec.visibilityIcon = eye.get();
+        spec.deleteIcon = remove.get();
+        const auto image = paintRow (spec);
+        // One line in a 44 high row: the block is 16 high at 14, the icons at 16.
+        const auto alphaAt = [&] (int x) { return (int)image.getPixelAt (x, 22).getAlpha(); };
+        EXPECT_NEAR (alphaAt (200 - 57 + 6), c.extra * 255.0f, 2.0f);
+        EXPECT_NEAR (alphaAt (200 - 39 + 6), c.eye * 255.0f, 2.0f);
+        EXPECT_NEAR (alphaAt (200 - 20 + 6), c.remove * 255.0f, 2.0f);
+    }
+
+    // The painter leaves the opacity at 1 for whatever is drawn next.
+    juce::Image image (juce::Image::ARGB, 200, 60, true);
+    juce::Graphics g (image);
+    auto spec = plainRow (lines);
+    spec.deleteIcon = remove.get();
+    paintListRow (g, spec);
+    g.setColour (juce::Colours::white);
+    g.fillRect (0, 50, 10, 10);
+    EXPECT_EQ (image.getPixelAt (5, 55).getAlpha(), 255);
+}
+
+TEST (PaintListRow, AValueIsDrawnWholeOrNotAtAll)
+{
+    const juce::StringArray lines ("A");
+    const auto lineEnd = 8 + (int)measureRowText (noteFont(), "A") + 6;
+    const juce::Rectangle<int> valueArea (lineEnd, 14, 200 - 46 - lineEnd, 16);
+
+    auto spec = plainRow (lines);
+    spec.value = "max -1.00 dB";
+    EXPECT_GT (maxAlpha (paintRow (spec), valueArea), 0);
+
+    spec.value = "max -12.50 dB and a good deal more than the row can hold";
+    EXPECT_EQ (maxAlpha (paintRow (spec), valueArea), 0);
+}
+
+TEST (PaintListRow, ARowDrawsOnlyTheLinesThatFitButAlwaysOne)
+{
+    const juce::StringArray lines ({ "MMMM", "MMMM", "MMMM" });
+    const auto linePixels = [&] (int height, int line)
+    {
+        auto spec = plainRow (lines);
+        spec.height = height;
+        // 48 high, so the block starts at the row's top for any height up to 49.
+        return maxAlpha (paintRow (spec, 64), { 8, 16 * line + 2, 60, 12 });
+    };
+    EXPECT_GT (linePixels (20, 0), 0);
+    EXPECT_EQ (linePixels (20, 1), 0);
+    EXPECT_EQ (linePixels (10, 1), 0);
+    EXPECT_GT (linePixels (10, 0), 0);
+    EXPECT_GT (linePixels (40, 1), 0);
+    EXPECT_EQ (linePixels (40, 2), 0);
+    EXPECT_GT (linePixels (48, 2), 0);
+}
+
+TEST (PaintListRow, ADoneHiddenRowIsFaintAndStruckThrough)
+{
+    const juce::StringArray lines ("MMMM");
+    auto spec = plainRow (lines);
+    spec.done = true;
+    spec.visible = false;
+    const auto image = paintRow (spec);
+    // The line is at 14 to 30; the strike line at 22.
+    const auto strikeLength = (int)measureRowText (noteFont(), "MMMM");
+    EXPECT_NEAR (maxAlpha (image, { 8, 14, 60, 8 }), 0.18f * 255.0f, 2.0f);
+    EXPECT_GE (image.getPixelAt (8, 22).getAlpha(), 0.3f * 255.0f - 2.0f);
+    EXPECT_GE (image.getPixelAt (8 + strikeLength - 2, 22).getAlpha(), 0.3f * 255.0f - 2.0f);
+    EXPECT_EQ (maxAlpha (image, { 8 + strikeLength + 2, 22, 40, 1 }), 0);
+
+    spec.done = false;
+    spec.visible = true;
+    const auto plain = paintRow (spec);
+    EXPECT_NEAR (maxAlpha (plain, { 8, 14, 60, 16 }), 0.9f * 255.0f, 2.0f);
+}
+} // namespace
