@@ -185,6 +185,8 @@ public:
         juce::Colour inkColour, boxColour, accentColour;
         bool boxShown = false;
         bool hovered = false;
+        /** Pressed and not yet released: painting never reads the live gesture. */
+        bool pressed = false;
     };
     using CalloutList = std::vector<CalloutDrawing>;
 
