@@ -513,3 +513,27 @@ TEST_F (Roads, ContinuationsDoNothingOnceTheMainComponentIsGone)
     test::pumpMessages (50);
     EXPECT_FALSE (ran);
 }
+
+//==============================================================================
+TEST_F (Roads, QuitRunsAtOnceUnmodifiedAndIsDroppedWhileAChooserIsOpen)
+{
+    int quits = 0;
+    main->requestQuit ([&quits] { ++quits; });
+    EXPECT_EQ (quits, 1);
+
+    chooser::hold (true);
+    chooser::answer ({ "" });
+    impl().saveDocument (true, {});
+    ASSERT_TRUE (test::pumpUntil ([] { return chooser::calls().size() == 1; }, 20000));
+    main->requestQuit ([&quits] { ++quits; });
+    chooser::hold (false);
+    ASSERT_TRUE (waitForChooserToClose());
+    EXPECT_EQ (quits, 1);
+
+    modify();
+    main->requestQuit ([&quits] { ++quits; });
+    auto* box = boxes::waitFor();
+    ASSERT_NE (box, nullptr);
+    ASSERT_TRUE (boxes::click (*box, "Discard"));
+    ASSERT_TRUE (test::pumpUntil ([&quits] { return quits == 2; }, 20000));
+}
