@@ -7,7 +7,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <csignal>
+#include <spawn.h>
 #include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace
 {
@@ -15,27 +22,41 @@ double millisecondsToFirstFrame (const char* program)
 {
     const auto home = juce::File::createTempFile ("quenbarrow-start");
     home.createDirectory();
-    juce::ChildProcess process;
+    const auto homeVariable = ("HOME=" + home.getFullPathName()).toStdString();
+
+    int out[2];
+    if (::pipe (out) != 0)
+        throw std::runtime_error ("no pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_adddup2 (&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose (&actions, out[0]);
+    const char* argv[] = { "env",   "-u",   "XDG_RUNTIME_DIR", "QUENBARROW_FIRST_FRAME_PROBE=1", homeVariable.c_str(),
+                           program, nullptr };
+
     const auto started = juce::Time::getMillisecondCounterHiRes();
-    if (!process.start (juce::StringArray{ "env", "-u", "XDG_RUNTIME_DIR", "QUENBARROW_FIRST_FRAME_PROBE=1",
-                                           "HOME=" + home.getFullPathName(), program },
-                        juce::ChildProcess::wantStdOut))
+    pid_t pid = 0;
+    const auto spawned = ::posix_spawnp (&pid, "env", &actions, nullptr, const_cast<char* const*> (argv), environ);
+    posix_spawn_file_actions_destroy (&actions);
+    ::close (out[1]);
+    if (spawned != 0)
         throw std::runtime_error ("could not start the program");
 
-    juce::String output;
+    std::string output;
     char buffer[256];
-    while (!output.contains ("first frame"))
+    while (output.find ("first frame") == std::string::npos)
     {
-        const auto read = process.readProcessOutput (buffer, sizeof (buffer));
-        if (read <= 0)
+        const auto got = ::read (out[0], buffer, sizeof (buffer));
+        if (got <= 0)
             break;
-        output += juce::String::fromUTF8 (buffer, read);
+        output.append (buffer, (size_t)got);
     }
     const auto elapsed = juce::Time::getMillisecondCounterHiRes() - started;
-    process.kill();
-    process.waitForProcessToFinish (10000);
+    ::close (out[0]);
+    ::kill (pid, SIGKILL);
+    ::waitpid (pid, nullptr, 0);
     home.deleteRecursively();
-    if (!output.contains ("first frame"))
+    if (output.find ("first frame") == std::string::npos)
         throw std::runtime_error ("the program ended without drawing a frame");
     return elapsed;
 }
