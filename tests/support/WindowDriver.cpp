@@ -126,6 +126,43 @@ void PointerDriver::wheel (juce::Component& component, juce::Point<float> positi
                                            details);
 }
 
+void PointerDriver::pressRight (juce::Component& component, juce::Point<float> position)
+{
+    moveTo (component, position);
+    send (component, position, juce::ModifierKeys::rightButtonModifier);
+}
+
+void PointerDriver::pressWith (juce::Component& component, juce::Point<float> position, juce::ModifierKeys keys)
+{
+    send (component, position, keys);
+    send (component, position, keys.withFlags (juce::ModifierKeys::leftButtonModifier));
+}
+
+void PointerDriver::pressCounted (juce::Component& component, juce::Point<float> position, int clickCount)
+{
+    moveTo (component, position);
+    step = 20;
+    for (int i = 1; i < clickCount; ++i)
+    {
+        send (component, position, juce::ModifierKeys::leftButtonModifier);
+        send (component, position, {});
+    }
+    send (component, position, juce::ModifierKeys::leftButtonModifier);
+    step = 1000;
+}
+
+bool PointerDriver::key (juce::Component& component, const juce::KeyPress& keyPress)
+{
+    auto* peer = component.getPeer();
+    EXPECT_NE (peer, nullptr) << "the component must be on a window";
+    if (peer == nullptr)
+        return false;
+    juce::ModifierKeys::currentModifiers = keyPress.getModifiers();
+    const bool used = peer->handleKeyPress (keyPress);
+    juce::ModifierKeys::currentModifiers = {};
+    return used;
+}
+
 juce::Point<float> PointerDriver::centreOf (const juce::Component& component)
 {
     return component.getLocalBounds().toFloat().getCentre();

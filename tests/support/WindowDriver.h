@@ -49,6 +49,19 @@ public:
     void doubleClick (juce::Component& component, juce::Point<float> position);
     void wheel (juce::Component& component, juce::Point<float> position, float deltaY);
 
+    /** A press of the right button. */
+    void pressRight (juce::Component& component, juce::Point<float> position);
+    /** A left press with keyboard modifiers held (Ctrl, Shift, Alt). */
+    void pressWith (juce::Component& component, juce::Point<float> position, juce::ModifierKeys keys);
+    /** A left press that the framework counts as the given click of a series (2 for the
+        second press of a double click); the earlier presses and releases go first.
+    */
+    void pressCounted (juce::Component& component, juce::Point<float> position, int clickCount);
+    /** A key through the component's window, to whatever has the keyboard focus; whether
+        anything used it.
+    */
+    bool key (juce::Component& component, const juce::KeyPress& keyPress);
+
     /** The component's centre, for a click that needs no particular place. */
     static juce::Point<float> centreOf (const juce::Component& component);
 

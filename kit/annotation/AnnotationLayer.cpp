@@ -1,0 +1,600 @@
+#include "kit/annotation/AnnotationLayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+struct StrokeStyle
+{
+    bool line;
+    bool following;
+    bool rangeBand;
+    bool levelBand;
+    float follow;
+    float jitter;
+};
+
+constexpr StrokeStyle strokeStyles[] = {
+    { true, false, true, true, 0.0f, 0.0f },  { true, false, false, true, 0.0f, 0.0f },
+    { true, true, false, false, 1.0f, 0.0f }, { true, true, false, false, 2.2f, 1.5f },
+    { false, false, true, true, 0.0f, 0.0f },
+};
+
+const StrokeStyle& styleOf (const AnnotationModel::Stroke& stroke)
+{
+    return strokeStyles[juce::jlimit (0, 4, (int)stroke.drawingMode)];
+}
+
+bool isSingle (const AnnotationModel::Band& band)
+{
+    return std::abs (band.value1 - band.value2) < 0.01f;
+}
+
+/** Shakes a following line around the level edge; the seed changes with the frame. */
+float jitterValue (juce::uint32 frame, juce::uint32 index)
+{
+    juce::uint32 s = frame * 0x27d4eb2fu + index * 0x165667b1u;
+    s ^= s >> 13;
+    s *= 0x4bf19f61u;
+    s ^= s >> 16;
+    return (float)((double)s * std::ldexp (1.0, -31) - 1.0);
+}
+
+juce::String signedText (float value)
+{
+    return (value >= 0.0f ? "+" : "") + juce::String (value, 2);
+}
+
+void drawLabel (juce::Graphics& g, const juce::String& text, int x, int y, int w, int h, juce::Justification j)
+{
+    g.setColour (juce::Colour (0xaa000000u));
+    g.drawText (text, x + 1, y + 1, w, h, j, false);
+    g.setColour (juce::Colours::white.withAlpha (0.9f));
+    g.drawText (text, x, y, w, h, j, false);
+}
+
+bool allFinite (std::initializer_list<float> values)
+{
+    for (auto v : values)
+        if (!std::isfinite (v))
+            return false;
+    return true;
+}
+} // namespace
+
+AnnotationLayer::AnnotationLayer (AnnotationModel& m, ViewportRange& r) : model (m), range (r)
+{
+    model.listeners.add (this);
+    range.listeners.add (this);
+    Theme::addListener (this);
+    setMouseCursor (juce::MouseCursor::CrosshairCursor);
+    setWantsKeyboardFocus (true);
+}
+
+AnnotationLayer::~AnnotationLayer()
+{
+    stopTimer();
+    model.listeners.remove (this);
+    range.listeners.remove (this);
+    Theme::removeListener (this);
+}
+
+//==============================================================================
+bool AnnotationLayer::windowIsUsable() const
+{
+    // A window written directly with a non-positive or empty span would put NaN into paths.
+    return std::isfinite (range.freqLo) && std::isfinite (range.freqHi) && range.freqLo > 0.0f && range.freqHi > 0.0f &&
+           range.freqLo != range.freqHi && std::isfinite (range.dbLo) && std::isfinite (range.dbHi) &&
+           range.dbLo != range.dbHi;
+}
+
+float AnnotationLayer::xForFrequency (float f) const
+{
+    return std::log (f / range.freqLo) / std::log (range.freqHi / range.freqLo) * (float)getWidth();
+}
+
+float AnnotationLayer::yForLevel (float dB) const
+{
+    return (1.0f - (dB - range.dbLo) / (range.dbHi - range.dbLo)) * (float)getHeight();
+}
+
+float AnnotationLayer::frequencyForX (float x) const
+{
+    return range.freqLo * std::pow (range.freqHi / range.freqLo, x / (float)getWidth());
+}
+
+float AnnotationLayer::levelForY (float y) const
+{
+    return range.dbLo + (1.0f - y / (float)getHeight()) * (range.dbHi - range.dbLo);
+}
+
+bool AnnotationLayer::levelAt (float hz, float& level, float& follow, float& drMin, float& drMax) const
+{
+    level = follow = drMin = drMax = 0.0f;
+    if (!getLevelAt || !getLevelAt (hz, level, follow, drMin, drMax))
+        return false;
+    return allFinite ({ level, follow, drMin, drMax });
+}
+
+//==============================================================================
+void AnnotationLayer::annotationsChanged()
+{
+    auto keep = [] (const juce::Uuid& id, auto& list)
+    {
+        if (id.isNull())
+            return id;
+        for (auto* record : list)
+            if (record->id == id)
+                return id;
+        return juce::Uuid::null();
+    };
+    setSelection (keep (selectedBandId, model.bands), keep (selectedStrokeId, model.strokes),
+                  keep (selectedSnapshotId, model.snapshots), keep (selectedMeasurementId, model.measurements));
+    syncBandCount();
+    // A restore from the history keeps the points stored at push time, which may belong to
+    // another band count than the host's current one.
+    if (lastBandCount > 0)
+        resampleBandCentreStrokes (lastBandCount);
+    updateTimerState();
+    repaint();
+}
+
+void AnnotationLayer::viewportRangeChanged()
+{
+    repaint();
+}
+
+void AnnotationLayer::themeChanged()
+{
+    repaint();
+}
+
+void AnnotationLayer::resampleBandCentreStrokes (int bandCount)
+{
+    bool changed = false;
+    for (auto* stroke : model.strokes)
+    {
+        if (AnnotationModel::pointScaleFactor (juce::jlimit (0, 9, (int)stroke->pointScale)) > 0.0f)
+            continue;
+        const auto before = stroke->points;
+        stroke->resample (bandCount);
+        if (before.size() != stroke->points.size())
+            changed = true;
+        else
+            for (size_t i = 0; i < before.size(); ++i)
+                if (!(before[i].freq == stroke->points[i].freq) || !(before[i].dB == stroke->points[i].dB))
+                    changed = true;
+    }
+    if (changed)
+        repaint();
+}
+
+void AnnotationLayer::syncBandCount()
+{
+    if (!getBandCount)
+        return;
+    const int n = getBandCount();
+    if (n <= 0 || n == lastBandCount)
+        return;
+    lastBandCount = n;
+    resampleBandCentreStrokes (n);
+}
+
+void AnnotationLayer::updateTimerState()
+{
+    bool animate = mode == measure && hovering;
+    for (auto* stroke : model.strokes)
+        animate = animate || stroke->visible;
+    if (animate)
+    {
+        if (!isTimerRunning())
+            startTimerHz (30);
+    }
+    else
+    {
+        stopTimer();
+    }
+}
+
+void AnnotationLayer::timerCallback()
+{
+    syncBandCount();
+    refreshLiveEnvelopes();
+    repaint();
+}
+
+AnnotationLayer::LiveEnvelope* AnnotationLayer::findLiveEnvelope (const juce::Uuid& strokeId)
+{
+    for (auto& envelope : liveEnvelopes)
+        if (envelope.strokeId == strokeId)
+            return &envelope;
+    return nullptr;
+}
+
+void AnnotationLayer::freezeLiveEnvelope (AnnotationModel::Stroke& stroke)
+{
+    auto* envelope = findLiveEnvelope (stroke.id);
+    if (envelope == nullptr || envelope->upper.empty())
+        return;
+    stroke.frozenDrUpper = envelope->upper;
+    stroke.frozenDrLower = envelope->lower;
+    stroke.frozenLevelEdge = envelope->levelEdge;
+}
+
+void AnnotationLayer::refreshLiveEnvelopes()
+{
+    if (!getLevelAt)
+    {
+        liveEnvelopes.clear();
+        return;
+    }
+
+    liveEnvelopes.erase (std::remove_if (liveEnvelopes.begin(), liveEnvelopes.end(),
+                                         [this] (const LiveEnvelope& e)
+                                         {
+                                             for (auto* stroke : model.strokes)
+                                                 if (stroke->id == e.strokeId)
+                                                     return false;
+                                             return true;
+                                         }),
+                         liveEnvelopes.end());
+
+    for (auto* stroke : model.strokes)
+    {
+        if (!stroke->visible || stroke->points.size() < 2)
+            continue;
+        auto* envelope = findLiveEnvelope (stroke->id);
+        if (envelope == nullptr)
+        {
+            liveEnvelopes.push_back ({ stroke->id, {}, {}, {} });
+            envelope = &liveEnvelopes.back();
+        }
+        const auto& points = stroke->points;
+        for (auto* list : { &envelope->upper, &envelope->lower, &envelope->levelEdge })
+        {
+            while (list->size() < points.size())
+                list->push_back (points[list->size()].dB);
+            list->resize (points.size());
+        }
+        for (size_t i = 0; i < points.size(); ++i)
+        {
+            const float dB = points[i].dB;
+            float level, follow, drMin, drMax;
+            if (levelAt (points[i].freq, level, follow, drMin, drMax))
+            {
+                const float cap = i < stroke->caps.size() ? stroke->caps[i] : dB;
+                envelope->upper[i] += 0.18f * (std::max (drMax, dB) - envelope->upper[i]);
+                envelope->lower[i] += 0.18f * (std::min (drMin, dB) - envelope->lower[i]);
+                envelope->levelEdge[i] += 0.18f * ((dB + (level - cap) * follow) - envelope->levelEdge[i]);
+            }
+            else
+            {
+                envelope->upper[i] = envelope->lower[i] = envelope->levelEdge[i] = dB;
+            }
+        }
+    }
+}
+
+//==============================================================================
+void AnnotationLayer::paint (juce::Graphics& g)
+{
+    if (getWidth() < 1 || getHeight() < 1)
+        return;
+    if (windowIsUsable())
+    {
+        paintBandsAndModifications (g);
+        paintStrokes (g);
+        paintSnapshotStrokes (g);
+    }
+    else if (drawing && livePoints.size() >= 2)
+    {
+        paintStrokes (g);
+    }
+    if (windowIsUsable())
+        paintReadout (g);
+}
+
+void AnnotationLayer::paintBandsAndModifications (juce::Graphics& g)
+{
+    const float w = (float)getWidth(), h = (float)getHeight();
+    for (auto* band : model.bands)
+    {
+        const bool selected = band->id == selectedBandId;
+        const bool single = isSingle (*band);
+        const bool volume = band->type == AnnotationModel::Band::Type::volume;
+        const float p1 = volume ? yForLevel (band->value1) : xForFrequency (band->value1);
+        const float p2 = volume ? yForLevel (band->value2) : xForFrequency (band->value2);
+        if (!std::isfinite (p1) || !std::isfinite (p2))
+            continue;
+        const float lo = std::min (p1, p2), hi = std::max (p1, p2);
+        if (!single)
+        {
+            g.setColour (band->colour.withAlpha (selected ? 0.12f : 0.06f));
+            if (volume)
+                g.fillRect (juce::Rectangle<float> (0.0f, lo, w, hi - lo));
+            else
+                g.fillRect (juce::Rectangle<float> (lo, 0.0f, hi - lo, h));
+        }
+        g.setColour (band->colour.withAlpha (selected ? 0.7f : 0.4f));
+        const float thickness = selected ? 2.0f : 1.0f;
+        for (int edge = 0; edge < (single ? 1 : 2); ++edge)
+        {
+            const float p = edge == 0 ? p1 : p2;
+            if (volume)
+                g.drawLine (0.0f, p, w, p, thickness);
+            else
+                g.drawLine (p, 0.0f, p, h, thickness);
+        }
+        if (band->note.isNotEmpty())
+        {
+            auto text = band->note.substring (0, 24);
+            if (band->note.length() > 24)
+                text << "...";
+            g.setFont (juce::FontOptions (10.0f));
+            if (volume)
+                drawLabel (g, text, 12, (int)((lo + hi) * 0.5f - 7.0f), 160, 14, juce::Justification::centredLeft);
+            else
+                drawLabel (g, text, (int)((lo + hi) * 0.5f - 40.0f), 12, 160, 14, juce::Justification::centred);
+        }
+    }
+
+    const auto arrowColour = juce::Colour (0xffff6b6bu).withAlpha (0.7f);
+    for (auto* modification : model.modifications)
+    {
+        const AnnotationModel::Band* band = nullptr;
+        for (auto* b : model.bands)
+            if (b->id == modification->bandId)
+            {
+                band = b;
+                break;
+            }
+        if (band == nullptr)
+            continue;
+        const bool volume = band->type == AnnotationModel::Band::Type::volume;
+        const float nearEdge = modification->nearIsValue1 ? band->value1 : band->value2;
+        const float farEdge = modification->nearIsValue1 ? band->value2 : band->value1;
+        for (int part = 0; part < (isSingle (*band) ? 1 : 2); ++part)
+        {
+            const float edge = part == 0 ? nearEdge : farEdge;
+            const float target = part == 0 ? nearEdge + modification->delta : farEdge - modification->delta;
+            const auto& text = part == 0 ? modification->nearText : modification->farText;
+            const float e = volume ? yForLevel (edge) : xForFrequency (edge);
+            const float t = volume ? yForLevel (juce::jlimit (-148.0f, 20.0f, target))
+                                   : xForFrequency (juce::jlimit (17.0f, 24000.0f, target));
+            if (!std::isfinite (e) || !std::isfinite (t))
+                continue;
+
+            juce::Path targetLine;
+            if (volume)
+                targetLine.addLineSegment ({ 0.0f, t, w, t }, 0.0f);
+            else
+                targetLine.addLineSegment ({ t, 0.0f, t, h }, 0.0f);
+            juce::Path dashes;
+            const float dashLengths[] = { 4.0f, 4.0f };
+            juce::PathStrokeType (1.0f).createDashedStroke (dashes, targetLine, dashLengths, 2);
+            g.setColour (juce::Colour (0xff00c9dbu).withAlpha (0.25f));
+            g.fillPath (dashes);
+
+            const juce::Point<float> from =
+                volume ? juce::Point<float> (w * 0.5f, e) : juce::Point<float> (e, h * 0.5f);
+            const juce::Point<float> to = volume ? juce::Point<float> (w * 0.5f, t) : juce::Point<float> (t, h * 0.5f);
+            g.setColour (arrowColour);
+            g.drawLine ({ from, to }, 1.5f);
+            const juce::Point<float> dir = volume ? juce::Point<float> (0.0f, t > e ? 1.0f : -1.0f)
+                                                  : juce::Point<float> (t > e ? 1.0f : -1.0f, 0.0f);
+            const juce::Point<float> side (-dir.y, dir.x);
+            juce::Path head;
+            head.addTriangle (to + dir * 6.0f, to - dir * 3.0f + side * 5.196152f, to - dir * 3.0f - side * 5.196152f);
+            g.fillPath (head);
+
+            if (text.isNotEmpty())
+            {
+                g.setFont (juce::FontOptions (10.0f));
+                if (volume)
+                    drawLabel (g, text, (int)(w * 0.5f) + 8, (int)((t + e) * 0.5f - 7.0f), 60, 14,
+                               juce::Justification::centredLeft);
+                else
+                    drawLabel (g, text, (int)((t + e) * 0.5f - 30.0f), (int)(h * 0.5f) - 18, 60, 14,
+                               juce::Justification::centred);
+            }
+        }
+    }
+}
+
+void AnnotationLayer::fillEnvelopeBand (juce::Graphics& g, const AnnotationModel::Stroke& stroke,
+                                        const std::vector<float>& a, const std::vector<float>& b, float alpha)
+{
+    const auto n = stroke.points.size();
+    if (n < 2 || a.size() != n || b.size() != n)
+        return;
+    const float h = (float)getHeight();
+    juce::Path band;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const juce::Point<float> p (xForFrequency (stroke.points[i].freq),
+                                    juce::jlimit (0.0f, h, yForLevel (std::max (a[i], b[i]))));
+        if (i == 0)
+            band.startNewSubPath (p);
+        else
+            band.lineTo (p);
+    }
+    for (size_t i = n; i-- > 0;)
+        band.lineTo (xForFrequency (stroke.points[i].freq), juce::jlimit (0.0f, h, yForLevel (std::min (a[i], b[i]))));
+    band.closeSubPath();
+    g.setColour (stroke.colour.withAlpha (alpha));
+    g.fillPath (band);
+}
+
+namespace
+{
+bool strokeIsDrawable (const AnnotationModel::Stroke& stroke)
+{
+    if (!stroke.visible || stroke.points.size() < 2)
+        return false;
+    for (const auto& p : stroke.points)
+        if (!(p.freq > 0.0f) || !std::isfinite (p.freq) || !std::isfinite (p.dB))
+            return false;
+    return true;
+}
+
+const juce::PathStrokeType lineStroke (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+} // namespace
+
+void AnnotationLayer::paintStrokes (juce::Graphics& g)
+{
+    if (model.layersVisible && windowIsUsable())
+    {
+        const auto frame = juce::Time::getMillisecondCounter() / 45u;
+        for (auto* stroke : model.strokes)
+        {
+            if (!strokeIsDrawable (*stroke))
+                continue;
+            const auto& style = styleOf (*stroke);
+            const auto* env = findLiveEnvelope (stroke->id);
+            if (env != nullptr && style.rangeBand)
+                fillEnvelopeBand (g, *stroke, env->upper, env->lower, 0.18f);
+            if (env != nullptr && style.levelBand)
+            {
+                std::vector<float> levels;
+                levels.reserve (stroke->points.size());
+                for (const auto& p : stroke->points)
+                    levels.push_back (p.dB);
+                fillEnvelopeBand (g, *stroke, env->levelEdge, levels, 0.12f);
+            }
+            if (!style.line || !stroke->labelVisible)
+                continue;
+            const bool follow = style.following && env != nullptr && env->levelEdge.size() == stroke->points.size();
+            juce::Path line;
+            for (size_t i = 0; i < stroke->points.size(); ++i)
+            {
+                float v = stroke->points[i].dB;
+                if (follow)
+                {
+                    const float edge = env->levelEdge[i];
+                    v = v + (edge - v) * style.follow;
+                    if (style.jitter > 0.0f)
+                        v += (edge - v) * style.jitter * jitterValue (frame, (juce::uint32)i);
+                }
+                const juce::Point<float> p (xForFrequency (stroke->points[i].freq), yForLevel (v));
+                if (i == 0)
+                    line.startNewSubPath (p);
+                else
+                    line.lineTo (p);
+            }
+            g.setColour (stroke->colour.withAlpha (0.85f));
+            g.strokePath (line, lineStroke);
+        }
+    }
+
+    if (drawing && livePoints.size() >= 2)
+    {
+        juce::Path live;
+        live.startNewSubPath (livePoints.front());
+        for (size_t i = 1; i < livePoints.size(); ++i)
+            live.lineTo (livePoints[i]);
+        g.setColour (juce::Colour (0x99ff6b6bu));
+        g.strokePath (live, lineStroke);
+    }
+}
+
+void AnnotationLayer::paintSnapshotStrokes (juce::Graphics& g)
+{
+    if (!model.snapshotsVisible)
+        return;
+    for (auto* snapshot : model.snapshots)
+    {
+        if (!snapshot->visible)
+            continue;
+        const float alpha = AnnotationModel::opacityPreset (juce::jlimit (0, 5, (int)snapshot->opacity)).alpha;
+        const bool layered = alpha < 1.0f;
+        if (layered)
+            g.beginTransparencyLayer (alpha);
+        for (auto& stroke : snapshot->strokes)
+        {
+            if (!strokeIsDrawable (stroke))
+                continue;
+            const auto& style = styleOf (stroke);
+            if (!stroke.frozenDrUpper.empty())
+            {
+                if (style.rangeBand)
+                    fillEnvelopeBand (g, stroke, stroke.frozenDrUpper, stroke.frozenDrLower, 0.18f);
+                if (style.levelBand)
+                {
+                    std::vector<float> levels;
+                    for (const auto& p : stroke.points)
+                        levels.push_back (p.dB);
+                    fillEnvelopeBand (g, stroke, stroke.frozenLevelEdge, levels, 0.12f);
+                }
+            }
+            if (!style.line)
+                continue;
+            juce::Path line;
+            for (size_t i = 0; i < stroke.points.size(); ++i)
+            {
+                const juce::Point<float> p (xForFrequency (stroke.points[i].freq), yForLevel (stroke.points[i].dB));
+                if (i == 0)
+                    line.startNewSubPath (p);
+                else
+                    line.lineTo (p);
+            }
+            g.setColour (stroke.colour.withAlpha (0.6f));
+            g.strokePath (line, lineStroke);
+        }
+        if (layered)
+            g.endTransparencyLayer();
+    }
+}
+
+void AnnotationLayer::paintReadout (juce::Graphics& g)
+{
+    const float w = (float)getWidth(), h = (float)getHeight();
+    if (!(hovering || pressed) || pointer.x < 0.0f || pointer.x > w || pointer.y < 0.0f || pointer.y > h)
+        return;
+
+    const auto crossColour = pressed ? Theme::getMutedTextColour() : Theme::getFaintTextColour();
+    g.setColour (crossColour);
+    g.drawVerticalLine ((int)pointer.x, 0.0f, h);
+    g.drawHorizontalLine ((int)pointer.y, 0.0f, w);
+    if (pressed)
+    {
+        g.setColour (Theme::getPalette().accent.withAlpha (0.7f));
+        g.drawEllipse (pointer.x - 4.0f, pointer.y - 4.0f, 8.0f, 8.0f, 1.0f);
+    }
+
+    const float f = frequencyForX (pointer.x);
+    const float v = levelForY (pointer.y);
+    juce::StringArray lines;
+    float level = 0.0f, drFrom = 0.0f, drTo = 0.0f;
+    if (mode == measure && getReadoutLevels && getReadoutLevels (f, level, drFrom, drTo) &&
+        allFinite ({ level, drFrom, drTo }))
+    {
+        const auto frequencyText = f >= 1000.0f ? juce::String (f / 1000.0f, 2) + " kHz" : juce::String (f, 2) + " Hz";
+        lines.add (frequencyText + "   Lvl " + signedText (level) + " dB   DR " + signedText (drFrom) + " to " +
+                   signedText (drTo) + " dB");
+    }
+    lines.add (juce::String (f, 2) + " Hz   " + signedText (v) + " dB");
+
+    const juce::Font font (juce::FontOptions (11.0f));
+    float widest = 0.0f;
+    for (const auto& line : lines)
+        widest = std::max (widest, juce::GlyphArrangement::getStringWidth (font, line));
+    const int boxWidth = 12 + (int)widest;
+    const int boxHeight = 18 * lines.size();
+    const int px = (int)pointer.x, py = (int)pointer.y, W = getWidth(), H = getHeight();
+    int left = px + 12 + boxWidth < W - 3 ? px + 12 : px - boxWidth - 8;
+    int top = py + 12 + boxHeight < H - 3 ? py + 12 : py - boxHeight - 8;
+    left = std::max (left, 4);
+    top = std::max (top, 4);
+
+    const auto box = juce::Rectangle<int> (left, top, boxWidth, boxHeight).toFloat();
+    g.setColour (Theme::getSurfaceColour (1.0f).withAlpha ((juce::uint8)0xdd));
+    g.fillRoundedRectangle (box, 3.0f);
+    g.setColour (crossColour);
+    g.drawRoundedRectangle (box, 3.0f, 0.5f);
+    g.setFont (font);
+    g.setColour (pressed ? Theme::getPrimaryTextColour() : Theme::getSecondaryTextColour());
+    for (int i = 0; i < lines.size(); ++i)
+        g.drawText (lines[i], left, top + 18 * i, boxWidth, 18, juce::Justification::centred, false);
+}
