@@ -1,6 +1,7 @@
 #include "ChooserSeam.h"
 
 #include "app/MainComponentImpl.h"
+#include "kit/Theme.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -536,4 +537,68 @@ TEST_F (Roads, QuitRunsAtOnceUnmodifiedAndIsDroppedWhileAChooserIsOpen)
     ASSERT_NE (box, nullptr);
     ASSERT_TRUE (boxes::click (*box, "Discard"));
     ASSERT_TRUE (test::pumpUntil ([&quits] { return quits == 2; }, 20000));
+}
+
+//==============================================================================
+// The three boxes in both appearances: written as pictures when QUENBARROW_APP_RENDER_DIR is
+// set, and their text must stand out from their background.
+TEST_F (Roads, BoxesAreReadableInBothAppearances)
+{
+    const auto renderDir = juce::SystemStats::getEnvironmentVariable ("QUENBARROW_APP_RENDER_DIR", {});
+    const auto taken = dir.getChildFile ("taken.inflexion");
+    ASSERT_TRUE (taken.replaceWithText ("old"));
+
+    auto look = [&] (const juce::String& name, const std::function<void()>& open)
+    {
+        SCOPED_TRACE (name);
+        open();
+        auto* box = boxes::waitFor();
+        ASSERT_NE (box, nullptr);
+        test::pumpMessages (50);
+        const auto image = box->createComponentSnapshot (box->getLocalBounds());
+        const auto background = box->findColour (juce::AlertWindow::backgroundColourId);
+        const auto text = box->findColour (juce::AlertWindow::textColourId);
+        EXPECT_GT (std::abs (background.getPerceivedBrightness() - text.getPerceivedBrightness()), 0.4f);
+        EXPECT_EQ (background.getPerceivedBrightness() < 0.5f, Theme::isDark());
+        // The picture holds the text colour somewhere: the message is drawn, not just the box.
+        int textPixels = 0;
+        for (int y = 0; y < image.getHeight(); y += 2)
+            for (int x = 0; x < image.getWidth(); x += 2)
+                if (std::abs (image.getPixelAt (x, y).getPerceivedBrightness() - text.getPerceivedBrightness()) < 0.1f)
+                    ++textPixels;
+        EXPECT_GT (textPixels, 20);
+        if (renderDir.isNotEmpty())
+        {
+            const auto file = juce::File (renderDir).getChildFile (name + ".png");
+            file.getParentDirectory().createDirectory();
+            file.deleteFile();
+            juce::FileOutputStream stream (file);
+            juce::PNGImageFormat().writeImageToStream (image, stream);
+        }
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        ASSERT_TRUE (boxes::waitUntilClosed());
+        test::pumpMessages (20);
+        impl().setModalOpen (false);
+    };
+
+    for (const auto mode : { Theme::ThemeMode::light, Theme::ThemeMode::dark })
+    {
+        Theme::setMode (mode);
+        const juce::String suffix = mode == Theme::ThemeMode::dark ? "-dark" : "-light";
+        look ("save-question" + suffix,
+              [this]
+              {
+                  modify();
+                  impl().guardUnsaved ([] {});
+              });
+        look ("replace-question" + suffix,
+              [this]
+              {
+                  chooser::answer ({ dir.getChildFile ("taken.inflextion").getFullPathName() });
+                  impl().saveDocument (true, {});
+              });
+        look ("failure" + suffix, [this]
+              { impl().reportFailure (juce::Result::fail ("Cannot export over the open workspace's own file.")); });
+    }
+    Theme::setMode (Theme::ThemeMode::light);
 }
