@@ -215,4 +215,32 @@ TEST (PaintListRow, ADoneHiddenRowIsFaintAndStruckThrough)
     const auto plain = paintRow (spec);
     EXPECT_NEAR (maxAlpha (plain, { 8, 14, 60, 16 }), 0.9f * 255.0f, 2.0f);
 }
+
+TEST (PaintChecklistRow, DoneEntriesFadeTheirBarAndAreStruckThrough)
+{
+    const auto paint = [] (bool done)
+    {
+        juce::Image image (juce::Image::ARGB, 200, 60, true);
+        juce::Graphics g (image);
+        paintChecklistRow (g, "MMMM\nMM", juce::Colours::white, done, { 0.0f, 0.0f, 200.0f, 60.0f });
+        return image;
+    };
+    const auto open = paint (false), done = paint (true);
+
+    // The bar over the 0.1 fill, away from its rounded ends.
+    EXPECT_NEAR (open.getPixelAt (1, 30).getAlpha(), (0.5f + 0.1f * 0.5f) * 255.0f, 3.0f);
+    EXPECT_NEAR (done.getPixelAt (1, 30).getAlpha(), (0.25f + 0.1f * 0.75f) * 255.0f, 3.0f);
+    EXPECT_NEAR (open.getPixelAt (150, 30).getAlpha(), 0.1f * 255.0f, 2.0f);
+
+    // Both lines drawn, the second below the first; only the done entry strikes them.
+    const auto inkRows = [] (const juce::Image& image, int top) {
+        return maxAlpha (image, { 8, top, 150, 16 }) > 0.3f * 255.0f;
+    };
+    EXPECT_TRUE (inkRows (open, 5));
+    EXPECT_TRUE (inkRows (open, 21));
+    const auto firstWidth = (int)measureRowText (juce::Font (juce::FontOptions (13.0f)).boldened(),
+                                                 juce::String::fromUTF8 ("\xe2\x98\x91 MMMM"));
+    EXPECT_GE (done.getPixelAt (8 + firstWidth - 2, 13).getAlpha(), (0.5f + 0.1f * 0.5f) * 255.0f - 3.0f);
+    EXPECT_LT (done.getPixelAt (8 + firstWidth + 3, 13).getAlpha(), 0.2f * 255.0f);
+}
 } // namespace
