@@ -1,8 +1,12 @@
 #pragma once
 
+#include "ContinuousValueSlider.h"
+#include "StylePage.h"
 #include "kit/ChromePanel.h"
+#include "kit/LedToolButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_gui_extra/juce_gui_extra.h>
 
 #include <functional>
 
@@ -30,6 +34,8 @@ public:
     void refresh();
     /** Applies the theme's colours to the panel's controls. */
     void applyTheme();
+    /** Writes the name, description, style and colour editors into the selection. */
+    void commitProperties();
 
     /** 0 Data, 1 Style; the shell switches it. */
     int getPage() const noexcept { return page; }
@@ -37,18 +43,66 @@ public:
 
     juce::Viewport& getViewport() noexcept { return viewport; }
 
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
     void resized() override;
     void paintContent (juce::Graphics&) override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     bool keyPressed (const juce::KeyPress&, juce::Component*) override;
 
+    class TabCycleTraverser;
+
 private:
+    friend struct PropertiesPanelAccess;
+
     Document& document;
     WorkspaceView& view;
     juce::Component content;
     juce::Viewport viewport;
+
+    juce::Label title, nameLabel, styleLabel, colourLabel, radiusLabel, gamutLabel, warpLabel, biasLabel,
+        descriptionLabel, infoLabel, axisHeader, linkedAxisLabel, linkedAxisValue, positionLabel, axisLocationLabel,
+        linkAxisLabel, chiralityHeader, chiralMirrorLabel, chiralMirrorValue, linkChiralLabel;
+
+    ContinuousValueSlider positionSlider, radiusSlider, gamutSlider, warpSlider, biasSlider;
+
+    LedToolButton unlinkAxisButton{ "Unlink Axis" }, linkAxisButton{ "Link Axis" },
+        unlinkChiralButton{ "Unlink Chiral Mirror" }, linkChiralButton{ "Link Chiral Mirror" };
+
+    juce::TextButton makeChiralButton{ "Make Chiral" };
+
+    juce::TextEditor nameField, descriptionField;
+
+    juce::Label radiusTextLabel;
+    juce::TextEditor radiusTextField;
+    juce::ToggleButton usePercentageToggle{ "Use Percentage" };
+
+    juce::Label polarityLabel;
+    juce::TextEditor positiveField, negativeField;
+
+    StyleWell styleWell;
+    juce::ColourSelector colourSelector{ juce::ColourSelector::showColourAtTop | juce::ColourSelector::showSliders |
+                                             juce::ColourSelector::showColourspace,
+                                         4, 7 };
+    juce::Label paletteLabel;
+    juce::OwnedArray<PaletteSwatch> swatches;
+
     int page = 0;
+
+    juce::String positionShownId, radiusShownId, gamutShownId, warpShownId, biasShownId, axisTextShownId;
+
     bool refreshing = false;
+    bool lastLine = false;
+    bool positionDragging = false, radiusDragging = false, gamutDragging = false, warpDragging = false,
+         biasDragging = false;
+
+    std::vector<juce::Component*> dataControls() noexcept;
+    std::vector<juce::Component*> styleControls() noexcept;
+    std::vector<juce::Component*> focusOrder();
+    void message (const juce::String& text);
+    void wireSlider (ContinuousValueSlider&, juce::String PropertiesPanel::*shownId, bool PropertiesPanel::*dragging,
+                     bool (Document::*op) (const juce::String&, double), const char* refusal, const char* rejection);
+    void clickLink (int mode);
+    void setPlaceholder (juce::TextEditor&, const juce::String&);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PropertiesPanel)
 };
