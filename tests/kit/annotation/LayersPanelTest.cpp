@@ -248,4 +248,19 @@ TEST (LayersPanel, LeavesTheModelsListenersAsItFoundThem)
     Theme::notifyListeners();
     model.notifyListeners();
 }
+
+TEST (LayersPanel, TheScrollThumbFollowsTheTheme)
+{
+    AnnotationModel model;
+    const auto mode = Theme::getMode();
+    Theme::setMode (Theme::ThemeMode::light);
+    LayersOnWindow w (model);
+    auto& bar = w.panel.getViewport().getVerticalScrollBar();
+    EXPECT_EQ (bar.findColour (juce::ScrollBar::thumbColourId), Theme::getDividerColour());
+    EXPECT_FALSE (w.panel.getViewport().isHorizontalScrollBarShown());
+
+    Theme::setMode (Theme::ThemeMode::dark);
+    EXPECT_EQ (bar.findColour (juce::ScrollBar::thumbColourId), Theme::getInkColour().withAlpha (0.06f));
+    Theme::setMode (mode);
+}
 } // namespace
