@@ -256,6 +256,7 @@ TEST (Commands, EveryDefaultKeyReachesItsCommandFromTheFirstPressWithoutAClick)
         // Every command active: a nest to leave, a child to enter or delete, steps both ways.
         buildNest (impl.document);
         impl.view.setTool (Tools::interact);
+        impl.chooser = nullptr;
         impl.modalOpen = false;
         for (auto* c : std::initializer_list<juce::Component*>{ impl.menuModal.get(), impl.controlsDialog.get(),
                                                                 impl.deleteDialog.get() })
@@ -313,6 +314,7 @@ TEST (Commands, DeletingAnAxisThatCarriesAnInflexionIsRefusedInAWarningBox)
     // Without the inflexion the same key deletes at once, without a question.
     d.unlinkAxis (linked);
     d.setSelection ({ SelectionKind::axis, axis });
+
     app.press (juce::KeyPress (juce::KeyPress::backspaceKey, juce::ModifierKeys::commandModifier, 0));
     EXPECT_EQ (d.findAxis (axis), nullptr);
     EXPECT_EQ (RunningApp::warningBox(), nullptr);

@@ -60,10 +60,24 @@ struct RunningApp
                               : juce::String();
     }
 
+    /** Answers every open box as a user would, with its first button, and waits until it is gone. */
     static void closeWarningBoxes()
     {
-        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-        pumpMessages (20);
+        auto& modal = *juce::ModalComponentManager::getInstance();
+        for (int i = modal.getNumModalComponents(); --i >= 0;)
+            if (auto* box = dynamic_cast<juce::AlertWindow*> (modal.getModalComponent (i));
+                box != nullptr && box->getNumButtons() > 0)
+                box->getButton (0)->triggerClick();
+        modal.cancelAllModalComponents();
+        pumpUntil (
+            [&modal]
+            {
+                return modal.getNumModalComponents() == 0 &&
+                       dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyFocusedComponent()) == nullptr &&
+                       (juce::Component::getCurrentlyFocusedComponent() == nullptr ||
+                        juce::Component::getCurrentlyFocusedComponent()
+                                ->findParentComponentOfClass<juce::AlertWindow>() == nullptr);
+            });
     }
 
     Application app;

@@ -26,6 +26,15 @@ bool windowTitled (const juce::String& title)
 
 juce::StringArray windowTitles()
 {
+    // Windows of other processes come and go while the tree is walked: a vanished window is
+    // skipped, not fatal, as Xlib's own error handler would have it.
+    struct IgnoreErrors
+    {
+        IgnoreErrors() : previous (XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; })) {}
+        ~IgnoreErrors() { XSetErrorHandler (previous); }
+        XErrorHandler previous;
+    } ignoreErrors;
+
     juce::StringArray titles;
     auto* display = XOpenDisplay (nullptr);
     if (display == nullptr)
