@@ -510,7 +510,24 @@ void AnnotationLayer::paintSnapshotStrokes (juce::Graphics& g)
         const float alpha = AnnotationModel::opacityPreset (juce::jlimit (0, 5, (int)snapshot->opacity)).alpha;
         const bool layered = alpha < 1.0f;
         if (layered)
+        {
+            // The layer is an image of the clip's size: keep it to what the strokes cover.
+            float left = std::numeric_limits<float>::max(), right = std::numeric_limits<float>::lowest();
+            for (const auto& stroke : snapshot->strokes)
+                if (strokeIsDrawable (stroke))
+                    for (const auto& p : stroke.points)
+                    {
+                        left = std::min (left, xForFrequency (p.freq));
+                        right = std::max (right, xForFrequency (p.freq));
+                    }
+            if (!(left <= right))
+                continue;
+            g.saveState();
+            g.reduceClipRegion (
+                juce::Rectangle<float>::leftTopRightBottom (left - 4.0f, 0.0f, right + 4.0f, (float)getHeight())
+                    .getSmallestIntegerContainer());
             g.beginTransparencyLayer (alpha);
+        }
         for (auto& stroke : snapshot->strokes)
         {
             if (!strokeIsDrawable (stroke))
@@ -543,7 +560,10 @@ void AnnotationLayer::paintSnapshotStrokes (juce::Graphics& g)
             g.strokePath (line, lineStroke);
         }
         if (layered)
+        {
             g.endTransparencyLayer();
+            g.restoreState();
+        }
     }
 }
 
