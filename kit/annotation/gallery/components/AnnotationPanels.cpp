@@ -1,3 +1,4 @@
+#include "AnnotationOverlay.h"
 #include "GalleryHost.h"
 #include "kit/annotation/LayersPanel.h"
 #include "kit/annotation/SnapshotsPanel.h"
@@ -5,6 +6,22 @@
 namespace
 {
 constexpr int panelWidth = 280;
+
+/** The overlay with the layer's selection and the note popover; looked up late, as the
+    components are made one after another.
+*/
+AnnotationOverlay* overlayOf (GalleryHost& host)
+{
+    return dynamic_cast<AnnotationOverlay*> (host.findComponent ("annotation-overlay"));
+}
+
+/** Opens the popover at the overlay's right edge, next to the panels. */
+template <typename Record> void editNote (GalleryHost& host, Record& record)
+{
+    if (auto* overlay = overlayOf (host))
+        overlay->popover.showFor (&record, { overlay->getWidth() - 8, overlay->getHeight() / 3 },
+                                  overlay->getLocalBounds());
+}
 
 std::unique_ptr<juce::Component> createLayersPanel (GalleryHost& host)
 {
@@ -25,6 +42,18 @@ std::unique_ptr<juce::Component> createLayersPanel (GalleryHost& host)
             return true;
         });
     p->onRefreshClicked = [p] { p->repaint(); };
+    p->onMeasurementClicked = [&host] (AnnotationModel::Measurement& m)
+    {
+        if (auto* overlay = overlayOf (host))
+            overlay->layer.selectMeasurement (m.id);
+    };
+    p->onStrokeClicked = [&host] (AnnotationModel::Stroke& s)
+    {
+        if (auto* overlay = overlayOf (host))
+            overlay->layer.selectStroke (s.id);
+    };
+    p->onMeasurementDoubleClicked = [&host] (AnnotationModel::Measurement& m) { editNote (host, m); };
+    p->onStrokeDoubleClicked = [&host] (AnnotationModel::Stroke& s) { editNote (host, s); };
     return panel;
 }
 
@@ -36,6 +65,12 @@ std::unique_ptr<juce::Component> createSnapshotsPanel (GalleryHost& host)
         host.model.snapshotsVisible = wish;
         host.model.notifyListeners();
     };
+    panel->onSnapshotClicked = [&host] (AnnotationModel::Snapshot& s)
+    {
+        if (auto* overlay = overlayOf (host))
+            overlay->layer.selectSnapshot (s.id);
+    };
+    panel->onSnapshotDoubleClicked = [&host] (AnnotationModel::Snapshot& s) { editNote (host, s); };
     return panel;
 }
 
