@@ -245,6 +245,7 @@ TEST (Commands, EveryDefaultKeyReachesItsCommandFromTheFirstPressWithoutAClick)
 
     InvokedCommands invoked;
     impl.commandManager.addListener (&invoked);
+    const auto folder = temporaryFolder();
 
     for (auto id = (juce::CommandID)CommandIds::first; id <= CommandIds::last; ++id)
     {
@@ -262,6 +263,9 @@ TEST (Commands, EveryDefaultKeyReachesItsCommandFromTheFirstPressWithoutAClick)
                                                                 impl.deleteDialog.get() })
             if (c != nullptr)
                 c->setVisible (false);
+        // Saved, so New asks no question: the key's road is the subject here, not the guard's.
+        if (id == CommandIds::newWorkspace)
+            ASSERT_TRUE (impl.document.save (folder.getChildFile ("saved.inflexion"), {}).wasOk());
         RunningApp::closeWarningBoxes();
         impl.focusWorkspace();
 
@@ -273,6 +277,7 @@ TEST (Commands, EveryDefaultKeyReachesItsCommandFromTheFirstPressWithoutAClick)
         EXPECT_EQ (invoked.ids, expected) << std::hex << id << " " << info.defaultKeypresses[0].getTextDescription();
     }
     impl.commandManager.removeListener (&invoked);
+    folder.deleteRecursively();
 }
 
 TEST (Commands, LightByKeyIsStoredInTheSharedSettingsAndTickedAlone)

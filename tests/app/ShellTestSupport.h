@@ -60,14 +60,15 @@ struct RunningApp
                               : juce::String();
     }
 
-    /** Answers every open box as a user would, with its first button, and waits until it is gone. */
+    /** Answers every open box as a user would, with its last button (OK, or Cancel for a question),
+        and waits until it is gone. */
     static void closeWarningBoxes()
     {
         auto& modal = *juce::ModalComponentManager::getInstance();
         for (int i = modal.getNumModalComponents(); --i >= 0;)
             if (auto* box = dynamic_cast<juce::AlertWindow*> (modal.getModalComponent (i));
                 box != nullptr && box->getNumButtons() > 0)
-                box->getButton (0)->triggerClick();
+                box->getButton (box->getNumButtons() - 1)->triggerClick();
         modal.cancelAllModalComponents();
         pumpUntil (
             [&modal]
