@@ -96,12 +96,16 @@ TEST (DepthPathPictures, BreadcrumbPickerAndTravelInBothAppearances)
         const auto background = Theme::getBackgroundColour();
 
         s.jumpTo (0);
-        auto picture = s.settledPicture();
+        s.settledPicture();
+        auto picture = s.shown.grabWhen ([&] (const juce::Image& image)
+                                         { return pixelsApart (image, s.breadcrumbArea(), background) > 30; });
         keepForLooking (picture, "breadcrumb-root-" + appearance + ".png");
         EXPECT_GT (pixelsApart (picture, s.breadcrumbArea(), background), 30) << "the root's token shows its name";
 
         s.jumpTo (2);
-        picture = s.settledPicture();
+        s.settledPicture();
+        picture = s.shown.grabWhen ([&] (const juce::Image& image)
+                                    { return pixelsApart (image, s.breadcrumbArea(), background) > 100; });
         keepForLooking (picture, "breadcrumb-three-levels-" + appearance + ".png");
         EXPECT_GT (pixelsApart (picture, s.breadcrumbArea(), background), 100);
 
@@ -112,11 +116,21 @@ TEST (DepthPathPictures, BreadcrumbPickerAndTravelInBothAppearances)
         ASSERT_NE (picker, nullptr);
         picker->highlightedIndex = 3;
         picker->repaint();
-        picture = s.settledPicture();
-        keepForLooking (picture, "depth-picker-" + appearance + ".png");
+        s.settledPicture();
         const auto pickerBounds = picker->getBounds();
-        auto rowPixel = [&] (int row)
-        { return picture.getPixelAt (pickerBounds.getRight() - 6, pickerBounds.getY() + 5 + 28 * row + 14); };
+        auto rowPixelIn = [&] (const juce::Image& image, int row)
+        { return image.getPixelAt (pickerBounds.getRight() - 6, pickerBounds.getY() + 5 + 28 * row + 14); };
+        // The picker is a component over the GL view: on a busy machine its paint can reach the
+        // screen after the frame, so read the window back until it is there.
+        picture = s.shown.grabWhen (
+            [&] (const juce::Image& image)
+            {
+                return !closeTo (rowPixelIn (image, 3), rowPixelIn (image, 5), 2) &&
+                       !closeTo (rowPixelIn (image, 7), rowPixelIn (image, 5), 2) &&
+                       pixelsApart (image, pickerBounds.reduced (34, 5), background) > 200;
+            });
+        keepForLooking (picture, "depth-picker-" + appearance + ".png");
+        auto rowPixel = [&] (int row) { return rowPixelIn (picture, row); };
         EXPECT_FALSE (closeTo (rowPixel (3), rowPixel (5), 2)) << "the highlighted row stands out";
         EXPECT_FALSE (closeTo (rowPixel (7), rowPixel (5), 2)) << "the current row stands out";
         EXPECT_GT (pixelsApart (picture, pickerBounds.reduced (34, 5), background), 200) << "the rows show their names";
