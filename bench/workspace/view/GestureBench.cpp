@@ -290,18 +290,3 @@ GESTURE_BENCHMARK (BM_OrbitStepFlat200);
 GESTURE_BENCHMARK (BM_WheelZoomNested);
 GESTURE_BENCHMARK (BM_WheelZoomFlat200);
 } // namespace
-
-int main (int argc, char** argv)
-{
-    // JUCE installs its forgiving X error handlers only for a standalone app; without them
-    // Xlib's default handler ends the process on the first harmless error under Xvfb.
-    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
-
-    juce::ScopedJuceInitialiser_GUI gui;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

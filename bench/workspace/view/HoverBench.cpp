@@ -277,18 +277,3 @@ BENCHMARK (BM_PointerMoveNestedInflexion)->UseManualTime()->Unit (benchmark::kMi
 BENCHMARK (BM_PointerMoveFlat200Interact)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (300);
 BENCHMARK (BM_PointerMoveFlat200Inflexion)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (300);
 } // namespace
-
-int main (int argc, char** argv)
-{
-    // JUCE installs its forgiving X error handlers only for a standalone app; without them
-    // Xlib's default handler ends the process on the first harmless error under Xvfb.
-    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
-
-    juce::ScopedJuceInitialiser_GUI gui;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

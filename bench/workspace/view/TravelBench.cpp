@@ -329,18 +329,3 @@ BENCHMARK (BM_TravelScene)->DenseRange (0, 2)->UseManualTime()->Unit (benchmark:
 BENCHMARK (BM_TravelFrame)->DenseRange (0, 2)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (60);
 BENCHMARK (BM_TravelTicks)->DenseRange (0, 2)->Unit (benchmark::kMillisecond)->Iterations (5);
 } // namespace
-
-int main (int argc, char** argv)
-{
-    // JUCE installs its forgiving X error handlers only for a standalone app; without them
-    // Xlib's default handler ends the process on the first harmless error under Xvfb.
-    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
-
-    juce::ScopedJuceInitialiser_GUI gui;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
