@@ -111,13 +111,25 @@ TEST (DepthPathPictures, BreadcrumbPickerAndTravelInBothAppearances)
 
         // The deep path with the picker open: its current row and a highlighted one.
         s.jumpTo (7);
-        s.impl().showDepthPicker();
-        auto* picker = s.impl().openDepthPicker.get();
+        // Another test's window on the shared display can take the focus, which closes the picker
+        // as a click elsewhere would; then it is opened again.
+        auto openPicker = [&s]
+        {
+            if (s.impl().openDepthPicker == nullptr)
+                s.impl().showDepthPicker();
+            auto* open = s.impl().openDepthPicker.get();
+            if (open != nullptr && open->highlightedIndex != 3)
+            {
+                open->highlightedIndex = 3;
+                open->repaint();
+            }
+            return open;
+        };
+        auto* picker = openPicker();
         ASSERT_NE (picker, nullptr);
-        picker->highlightedIndex = 3;
-        picker->repaint();
         s.settledPicture();
-        const auto pickerBounds = picker->getBounds();
+        ASSERT_NE (openPicker(), nullptr);
+        const auto pickerBounds = s.impl().openDepthPicker->getBounds();
         auto rowPixelIn = [&] (const juce::Image& image, int row)
         { return image.getPixelAt (pickerBounds.getRight() - 6, pickerBounds.getY() + 5 + 28 * row + 14); };
         // The picker is a component over the GL view: on a busy machine its paint can reach the
@@ -125,6 +137,7 @@ TEST (DepthPathPictures, BreadcrumbPickerAndTravelInBothAppearances)
         picture = s.shown.grabWhen (
             [&] (const juce::Image& image)
             {
+                openPicker();
                 return !closeTo (rowPixelIn (image, 3), rowPixelIn (image, 5), 2) &&
                        !closeTo (rowPixelIn (image, 7), rowPixelIn (image, 5), 2) &&
                        pixelsApart (image, pickerBounds.reduced (34, 5), background) > 200;

@@ -4,7 +4,7 @@
 // The window sits at the right edge of the display and the pointer is parked in the corner
 // afterwards, away from the windows other test processes put at the top left.
 
-#include "GestureView.h"
+#include "../GestureView.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
