@@ -30,11 +30,19 @@ public:
     }
 };
 
+// Folders this process made, removed when its tests are done so runs leave nothing behind.
+std::vector<std::string>& madeFolders()
+{
+    static std::vector<std::string> folders;
+    return folders;
+}
+
 void isolateHome()
 {
     char pattern[] = "/tmp/quenbarrow-test-home-XXXXXX";
     if (auto* dir = ::mkdtemp (pattern))
     {
+        madeFolders().push_back (dir);
         ::setenv ("HOME", dir, 1);
         ::setenv ("XDG_CONFIG_HOME", (std::string (dir) + "/.config").c_str(), 1);
     }
@@ -69,6 +77,7 @@ juce::File temporaryFolder()
                        .toStdString();
     if (::mkdtemp (pattern.data()) == nullptr)
         return {};
+    madeFolders().push_back (pattern.c_str());
     return juce::File (pattern);
 }
 } // namespace quenbarrow::test
@@ -92,5 +101,7 @@ int main (int argc, char** argv)
         result = RUN_ALL_TESTS();
         testsRunning = false;
     }
+    for (const auto& folder : madeFolders())
+        juce::File (folder).deleteRecursively();
     return result;
 }
