@@ -70,15 +70,15 @@ namespace
 void MainComponent::Impl::fillToolbars()
 {
     using namespace CommandIds;
-    auto fill = [this] (Notch& notch, std::initializer_list<ButtonSpec> specs, bool async)
+    auto fill = [this] (Notch& notch, std::initializer_list<ButtonSpec> entries, bool async)
     {
         std::vector<LedToolButton*> made;
-        for (const auto& spec : specs)
+        for (const auto& entry : entries)
         {
-            auto* button = notch.addButton (spec.name);
-            spec.look (*button);
-            if (spec.command != 0)
-                bind (*button, spec.command, async);
+            auto* button = notch.addButton (entry.name);
+            entry.look (*button);
+            if (entry.command != 0)
+                bind (*button, entry.command, async);
             made.push_back (button);
         }
         return made;

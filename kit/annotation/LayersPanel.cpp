@@ -270,39 +270,39 @@ void LayersPanel::Content::paint (juce::Graphics& g)
             continue;
         }
 
-        ListRowSpec spec;
-        spec.y = row.y;
-        spec.height = row.height;
-        spec.width = width;
-        spec.indent = 0;
-        spec.showCheckbox = false;
-        spec.drawCard = true;
-        spec.highlightOnHover = true;
-        spec.hovered = i == hoveredRow;
-        spec.hoverZone = i == hoveredRow ? hoverZone : 0;
-        spec.lines = &row.lines;
-        spec.deleteIcon = (spec.hoverZone == ListRowZone::remove ? deleteIconHot : deleteIcon).get();
+        ListRowSpec rowLook;
+        rowLook.y = row.y;
+        rowLook.height = row.height;
+        rowLook.width = width;
+        rowLook.indent = 0;
+        rowLook.showCheckbox = false;
+        rowLook.drawCard = true;
+        rowLook.highlightOnHover = true;
+        rowLook.hovered = i == hoveredRow;
+        rowLook.hoverZone = i == hoveredRow ? hoverZone : 0;
+        rowLook.lines = &row.lines;
+        rowLook.deleteIcon = (rowLook.hoverZone == ListRowZone::remove ? deleteIconHot : deleteIcon).get();
 
         if (auto* m = row.measurement)
         {
-            spec.done = false;
-            spec.visible = m->visible;
-            spec.colour = m->colour;
+            rowLook.done = false;
+            rowLook.visible = m->visible;
+            rowLook.colour = m->colour;
             if (owner.maxLevelSource)
             {
                 float level = 0.0f;
                 if (owner.maxLevelSource (m->freq, level))
-                    spec.value = "max " + juce::String (level, 2) + " dB";
+                    rowLook.value = "max " + juce::String (level, 2) + " dB";
             }
         }
         else if (auto* s = row.stroke)
         {
-            spec.done = s->completed;
-            spec.visible = s->visible;
-            spec.colour = s->colour;
+            rowLook.done = s->completed;
+            rowLook.visible = s->visible;
+            rowLook.colour = s->colour;
         }
-        spec.visibilityIcon = (spec.visible ? visibleIcon : hiddenIcon).get();
-        paintListRow (g, spec);
+        rowLook.visibilityIcon = (rowLook.visible ? visibleIcon : hiddenIcon).get();
+        paintListRow (g, rowLook);
     }
 }
 

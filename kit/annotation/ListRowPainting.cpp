@@ -90,47 +90,47 @@ juce::StringArray wrapNoteText (const juce::String& text, int width, bool hasExt
     return result;
 }
 
-void paintListRow (juce::Graphics& g, const ListRowSpec& spec)
+void paintListRow (juce::Graphics& g, const ListRowSpec& rowLook)
 {
-    const auto w = spec.width;
-    const juce::Rectangle<float> rowArea ((float)spec.indent, (float)spec.y, (float)spec.width, (float)spec.height);
+    const auto w = rowLook.width;
+    const juce::Rectangle<float> rowArea ((float)rowLook.indent, (float)rowLook.y, (float)rowLook.width, (float)rowLook.height);
     const auto card = rowArea.withTrimmedLeft (4.0f)
                           .withTrimmedTop (2.0f)
                           .withWidth (rowArea.getWidth() - 8.0f)
                           .withHeight (rowArea.getHeight() - 4.0f);
 
-    const int n = spec.lines != nullptr ? spec.lines->size() : 0;
-    const int blockHeight = n * 16 + (spec.subtitle.isNotEmpty() ? 14 : 0);
-    const int blockOffset = juce::jmax (0, (spec.height - blockHeight) / 2);
-    const int blockTop = spec.y + blockOffset;
-    const int textLeft = spec.indent + (spec.showCheckbox ? 28 : 8);
-    const int textWidth = juce::jmax (1, spec.width - textLeft - (spec.extraIcon != nullptr ? 60 : 42));
+    const int n = rowLook.lines != nullptr ? rowLook.lines->size() : 0;
+    const int blockHeight = n * 16 + (rowLook.subtitle.isNotEmpty() ? 14 : 0);
+    const int blockOffset = juce::jmax (0, (rowLook.height - blockHeight) / 2);
+    const int blockTop = rowLook.y + blockOffset;
+    const int textLeft = rowLook.indent + (rowLook.showCheckbox ? 28 : 8);
+    const int textWidth = juce::jmax (1, rowLook.width - textLeft - (rowLook.extraIcon != nullptr ? 60 : 42));
 
-    if (spec.drawCard)
+    if (rowLook.drawCard)
     {
         g.setColour (Theme::getRowBackgroundColour());
         g.fillRoundedRectangle (card, 6.0f);
-        if (spec.done)
+        if (rowLook.done)
         {
             g.setColour (Theme::getAccentColour().withAlpha (0.05f));
             g.fillRoundedRectangle (card, 6.0f);
         }
-        if (spec.hovered && spec.highlightOnHover)
+        if (rowLook.hovered && rowLook.highlightOnHover)
         {
             g.setColour (Theme::getDividerColour());
             g.fillRoundedRectangle (card, 6.0f);
         }
     }
 
-    const auto textAlpha = spec.done ? (spec.visible ? 0.4f : 0.18f) : (spec.visible ? 0.9f : 0.405f);
+    const auto textAlpha = rowLook.done ? (rowLook.visible ? 0.4f : 0.18f) : (rowLook.visible ? 0.9f : 0.405f);
 
-    if (spec.showCheckbox)
+    if (rowLook.showCheckbox)
     {
         const auto accent = Theme::getAccentColour();
         const auto boxTop = (float)blockTop + (float)(blockHeight - 14) / 2.0f;
-        g.setColour (accent.withAlpha (spec.done ? 0.8f : 0.5f));
+        g.setColour (accent.withAlpha (rowLook.done ? 0.8f : 0.5f));
         g.drawRoundedRectangle (8.0f, boxTop, 14.0f, 14.0f, 2.0f, 1.0f);
-        if (spec.done)
+        if (rowLook.done)
         {
             juce::Path tick;
             tick.startNewSubPath (11.0f, boxTop + 7.0f);
@@ -143,48 +143,48 @@ void paintListRow (juce::Graphics& g, const ListRowSpec& spec)
     }
 
     const auto font = noteFont();
-    const int lineCap = juce::jmin (n, juce::jmax (1, (spec.height - blockOffset) / 16));
+    const int lineCap = juce::jmin (n, juce::jmax (1, (rowLook.height - blockOffset) / 16));
     for (int i = 0; i < lineCap; ++i)
     {
-        const auto& line = (*spec.lines)[i];
+        const auto& line = (*rowLook.lines)[i];
         const int lineY = blockTop + 16 * i;
         g.setFont (font);
-        g.setColour (spec.colour.withAlpha (textAlpha));
+        g.setColour (rowLook.colour.withAlpha (textAlpha));
         g.drawText (line, textLeft, lineY, textWidth, 16, juce::Justification::centredLeft, false);
 
         const auto lineWidth = measureRowText (font, line);
-        if (spec.done)
+        if (rowLook.done)
         {
-            g.setColour (spec.colour.withAlpha (0.3f));
+            g.setColour (rowLook.colour.withAlpha (0.3f));
             g.fillRect ((float)textLeft, (float)(lineY + 8), juce::jmin ((float)textWidth, lineWidth), 1.0f);
         }
 
-        if (i == 0 && spec.value.isNotEmpty())
+        if (i == 0 && rowLook.value.isNotEmpty())
         {
             const auto valueFont = smallFont();
             const auto valueX = (float)textLeft + lineWidth + 6.0f;
             // A reading that cannot be read whole is left out, never shortened.
-            if (valueX + measureRowText (valueFont, spec.value) <= (float)(w - 46))
+            if (valueX + measureRowText (valueFont, rowLook.value) <= (float)(w - 46))
             {
                 g.setFont (valueFont);
-                g.setColour (spec.visible ? Theme::getMutedTextColour() : Theme::getFaintTextColour());
+                g.setColour (rowLook.visible ? Theme::getMutedTextColour() : Theme::getFaintTextColour());
                 g.drawText (
-                    spec.value,
+                    rowLook.value,
                     juce::Rectangle<float> (valueX, (float)lineY, juce::jmax (0.0f, (float)(w - 46) - valueX), 16.0f),
                     juce::Justification::centredLeft, false);
             }
         }
     }
 
-    if (spec.subtitle.isNotEmpty())
+    if (rowLook.subtitle.isNotEmpty())
     {
         g.setFont (smallFont());
-        g.setColour (spec.done ? Theme::getFaintTextColour() : Theme::getMutedTextColour());
-        g.drawText (spec.subtitle, textLeft, blockTop + 16 * lineCap, textWidth, 14, juce::Justification::centredLeft,
+        g.setColour (rowLook.done ? Theme::getFaintTextColour() : Theme::getMutedTextColour());
+        g.drawText (rowLook.subtitle, textLeft, blockTop + 16 * lineCap, textWidth, 14, juce::Justification::centredLeft,
                     false);
     }
 
-    const bool lit = spec.hovered && spec.highlightOnHover;
+    const bool lit = rowLook.hovered && rowLook.highlightOnHover;
     const auto baseAlpha = lit ? 0.9f : 0.55f;
     const auto dimAlpha = lit ? 0.45f : 0.28f;
     const auto iconY = (float)blockTop + (float)(blockHeight - 12) / 2.0f;
@@ -196,10 +196,10 @@ void paintListRow (juce::Graphics& g, const ListRowSpec& spec)
         g.setOpacity (opacity);
         icon->drawWithin (g, { (float)x, iconY, 12.0f, 12.0f }, juce::RectanglePlacement::centred, opacity);
     };
-    drawIcon (spec.extraIcon, w - 57, spec.hoverZone == ListRowZone::extra ? 1.0f : baseAlpha);
-    drawIcon (spec.visibilityIcon, w - 39,
-              spec.hoverZone == ListRowZone::visibility ? 1.0f : (spec.visible ? baseAlpha : dimAlpha));
-    drawIcon (spec.deleteIcon, w - 20, spec.hoverZone == ListRowZone::remove ? 1.0f : baseAlpha);
+    drawIcon (rowLook.extraIcon, w - 57, rowLook.hoverZone == ListRowZone::extra ? 1.0f : baseAlpha);
+    drawIcon (rowLook.visibilityIcon, w - 39,
+              rowLook.hoverZone == ListRowZone::visibility ? 1.0f : (rowLook.visible ? baseAlpha : dimAlpha));
+    drawIcon (rowLook.deleteIcon, w - 20, rowLook.hoverZone == ListRowZone::remove ? 1.0f : baseAlpha);
     g.setOpacity (1.0f);
 }
 

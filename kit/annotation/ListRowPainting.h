@@ -55,7 +55,7 @@ inline int at (float x, int w, bool withExtra)
 */
 juce::StringArray wrapNoteText (const juce::String& text, int width, bool hasExtraIcon, int leftInset);
 
-void paintListRow (juce::Graphics& g, const ListRowSpec& spec);
+void paintListRow (juce::Graphics& g, const ListRowSpec& rowLook);
 
 /** The older checklist entry: a box glyph, the text and a bar at the left. */
 void paintChecklistRow (juce::Graphics& g, const juce::String& text, juce::Colour colour, bool done,

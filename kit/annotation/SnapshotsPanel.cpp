@@ -321,15 +321,15 @@ void SnapshotsPanel::Content::paint (juce::Graphics& g)
         auto& snapshot = *row.snapshot;
         const auto zone = i == hoveredRow ? hoverZone : 0;
 
-        ListRowSpec spec;
-        spec.y = row.y;
-        spec.height = row.height;
-        spec.width = width;
-        spec.done = false;
-        spec.showCheckbox = false;
-        spec.drawCard = false;
-        spec.lines = &row.lines;
-        spec.hoverZone = zone;
+        ListRowSpec rowLook;
+        rowLook.y = row.y;
+        rowLook.height = row.height;
+        rowLook.width = width;
+        rowLook.done = false;
+        rowLook.showCheckbox = false;
+        rowLook.drawCard = false;
+        rowLook.lines = &row.lines;
+        rowLook.hoverZone = zone;
 
         if (!isLayer (row))
         {
@@ -346,34 +346,34 @@ void SnapshotsPanel::Content::paint (juce::Graphics& g)
                 g.fillRoundedRectangle (cardArea, 6.0f);
             }
 
-            spec.hovered = lit;
-            spec.visible = snapshot.visible;
-            spec.colour = Theme::getInkColour();
-            spec.indent = 0;
-            spec.highlightOnHover = true;
-            spec.subtitle = row.subtitle;
-            spec.visibilityIcon = (snapshot.visible ? visibleIcon : hiddenIcon).get();
-            spec.deleteIcon = (zone == ListRowZone::remove ? deleteIconHot : deleteIcon).get();
-            spec.extraIcon = downloadIcon.get();
+            rowLook.hovered = lit;
+            rowLook.visible = snapshot.visible;
+            rowLook.colour = Theme::getInkColour();
+            rowLook.indent = 0;
+            rowLook.highlightOnHover = true;
+            rowLook.subtitle = row.subtitle;
+            rowLook.visibilityIcon = (snapshot.visible ? visibleIcon : hiddenIcon).get();
+            rowLook.deleteIcon = (zone == ListRowZone::remove ? deleteIconHot : deleteIcon).get();
+            rowLook.extraIcon = downloadIcon.get();
         }
         else
         {
             const auto* flag = layerFlag (row);
             const bool own = flag == nullptr || *flag;
-            spec.hovered = false;
-            spec.indent = 14;
-            spec.highlightOnHover = false;
-            spec.colour = Theme::getInkColour().withAlpha (0.7f);
-            spec.visibilityIcon = (own ? visibleIcon : hiddenIcon).get();
-            spec.visible = own && snapshot.visible;
+            rowLook.hovered = false;
+            rowLook.indent = 14;
+            rowLook.highlightOnHover = false;
+            rowLook.colour = Theme::getInkColour().withAlpha (0.7f);
+            rowLook.visibilityIcon = (own ? visibleIcon : hiddenIcon).get();
+            rowLook.visible = own && snapshot.visible;
 
             if (row.kind == RowKind::meter && juce::isPositiveAndBelow (row.index, (int)snapshot.meters.size()))
             {
                 const auto& meter = snapshot.meters[(size_t)row.index];
-                spec.value = meterValueOf (meter);
+                rowLook.value = meterValueOf (meter);
             }
         }
-        paintListRow (g, spec);
+        paintListRow (g, rowLook);
     }
 }
 

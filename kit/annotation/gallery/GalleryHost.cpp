@@ -33,13 +33,13 @@ GalleryHost::GalleryHost()
     range.setLevelRange (RangeSelector::resetLevelLow, RangeSelector::resetLevelHigh);
 
     addAndMakeVisible (plot);
-    for (auto& spec : getGalleryComponents())
+    for (auto& entry : getGalleryComponents())
     {
-        auto component = spec.create (*this);
+        auto component = entry.create (*this);
         if (component == nullptr)
             continue;
         addAndMakeVisible (*component);
-        registered.push_back ({ std::move (spec), std::move (component) });
+        registered.push_back ({ std::move (entry), std::move (component) });
     }
     frequencySelector.setTicks (frequencyTicks());
     levelSelector.setTicks (levelTicks());
@@ -58,7 +58,7 @@ GalleryHost::~GalleryHost()
 juce::Component* GalleryHost::findComponent (const juce::String& name) const
 {
     for (const auto& r : registered)
-        if (r.spec.name == name)
+        if (r.entry.name == name)
             return r.component.get();
     return nullptr;
 }
@@ -131,16 +131,16 @@ void GalleryHost::resized()
     // Side panels in a column at the right, widest first decides the column.
     int columnWidth = 0;
     for (const auto& r : registered)
-        if (r.spec.placement == GalleryComponent::sidePanel)
-            columnWidth = std::max (columnWidth, r.spec.width);
+        if (r.entry.placement == GalleryComponent::sidePanel)
+            columnWidth = std::max (columnWidth, r.entry.width);
     if (columnWidth > 0)
     {
         auto column = area.removeFromRight (columnWidth);
         area.removeFromRight (margin);
         for (const auto& r : registered)
-            if (r.spec.placement == GalleryComponent::sidePanel)
+            if (r.entry.placement == GalleryComponent::sidePanel)
             {
-                r.component->setBounds (r.spec.height > 0 ? column.removeFromTop (r.spec.height) : column);
+                r.component->setBounds (r.entry.height > 0 ? column.removeFromTop (r.entry.height) : column);
                 column.removeFromTop (margin);
             }
     }
@@ -154,6 +154,6 @@ void GalleryHost::resized()
     frequencySelector.setBounds (frequencyRow.withX (area.getX()).withWidth (area.getWidth()));
 
     for (const auto& r : registered)
-        if (r.spec.placement == GalleryComponent::overPlot)
+        if (r.entry.placement == GalleryComponent::overPlot)
             r.component->setBounds (area);
 }

@@ -47,7 +47,7 @@ public:
 private:
     struct Registered
     {
-        GalleryComponent spec;
+        GalleryComponent entry;
         std::unique_ptr<juce::Component> component;
     };
 

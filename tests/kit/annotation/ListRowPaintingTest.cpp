@@ -86,11 +86,11 @@ std::unique_ptr<juce::Drawable> solidIcon()
     return icon;
 }
 
-juce::Image paintRow (const ListRowSpec& spec, int imageHeight = 80)
+juce::Image paintRow (const ListRowSpec& rowLook, int imageHeight = 80)
 {
-    juce::Image image (juce::Image::ARGB, spec.width, imageHeight, true);
+    juce::Image image (juce::Image::ARGB, rowLook.width, imageHeight, true);
     juce::Graphics g (image);
-    paintListRow (g, spec);
+    paintListRow (g, rowLook);
     return image;
 }
 
@@ -106,15 +106,15 @@ int maxAlpha (const juce::Image& image, juce::Rectangle<int> area)
 
 ListRowSpec plainRow (const juce::StringArray& lines)
 {
-    ListRowSpec spec;
-    spec.y = 0;
-    spec.width = 200;
-    spec.height = 44;
-    spec.done = false;
-    spec.drawCard = false;
-    spec.colour = juce::Colours::white;
-    spec.lines = &lines;
-    return spec;
+    ListRowSpec rowLook;
+    rowLook.y = 0;
+    rowLook.width = 200;
+    rowLook.height = 44;
+    rowLook.done = false;
+    rowLook.drawCard = false;
+    rowLook.colour = juce::Colours::white;
+    rowLook.lines = &lines;
+    return rowLook;
 }
 
 TEST (PaintListRow, IconOpacitiesFollowHoverZoneAndVisibility)
@@ -137,14 +137,14 @@ TEST (PaintListRow, IconOpacitiesFollowHoverZoneAndVisibility)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.zone) + (c.hovered ? " hovered" : "") + (c.visible ? "" : " hidden"));
-        auto spec = plainRow (lines);
-        spec.hoverZone = c.zone;
-        spec.hovered = c.hovered;
-        spec.visible = c.visible;
-        spec.extraIcon = extra.get();
-        spec.visibilityIcon = eye.get();
-        spec.deleteIcon = remove.get();
-        const auto image = paintRow (spec);
+        auto rowLook = plainRow (lines);
+        rowLook.hoverZone = c.zone;
+        rowLook.hovered = c.hovered;
+        rowLook.visible = c.visible;
+        rowLook.extraIcon = extra.get();
+        rowLook.visibilityIcon = eye.get();
+        rowLook.deleteIcon = remove.get();
+        const auto image = paintRow (rowLook);
         // One line in a 44 high row: the block is 16 high at 14, the icons at 16.
         const auto alphaAt = [&] (int x) { return (int)image.getPixelAt (x, 22).getAlpha(); };
         EXPECT_NEAR (alphaAt (200 - 57 + 6), c.extra * 255.0f, 2.0f);
@@ -155,9 +155,9 @@ TEST (PaintListRow, IconOpacitiesFollowHoverZoneAndVisibility)
     // The painter leaves the opacity at 1 for whatever is drawn next.
     juce::Image image (juce::Image::ARGB, 200, 60, true);
     juce::Graphics g (image);
-    auto spec = plainRow (lines);
-    spec.deleteIcon = remove.get();
-    paintListRow (g, spec);
+    auto rowLook = plainRow (lines);
+    rowLook.deleteIcon = remove.get();
+    paintListRow (g, rowLook);
     g.setColour (juce::Colours::white);
     g.fillRect (0, 50, 10, 10);
     EXPECT_EQ (image.getPixelAt (5, 55).getAlpha(), 255);
@@ -169,12 +169,12 @@ TEST (PaintListRow, AValueIsDrawnWholeOrNotAtAll)
     const auto lineEnd = 8 + (int)measureRowText (noteFont(), "A") + 6;
     const juce::Rectangle<int> valueArea (lineEnd, 14, 200 - 46 - lineEnd, 16);
 
-    auto spec = plainRow (lines);
-    spec.value = "max -1.00 dB";
-    EXPECT_GT (maxAlpha (paintRow (spec), valueArea), 0);
+    auto rowLook = plainRow (lines);
+    rowLook.value = "max -1.00 dB";
+    EXPECT_GT (maxAlpha (paintRow (rowLook), valueArea), 0);
 
-    spec.value = "max -12.50 dB and a good deal more than the row can hold";
-    EXPECT_EQ (maxAlpha (paintRow (spec), valueArea), 0);
+    rowLook.value = "max -12.50 dB and a good deal more than the row can hold";
+    EXPECT_EQ (maxAlpha (paintRow (rowLook), valueArea), 0);
 }
 
 TEST (PaintListRow, ARowDrawsOnlyTheLinesThatFitButAlwaysOne)
@@ -182,10 +182,10 @@ TEST (PaintListRow, ARowDrawsOnlyTheLinesThatFitButAlwaysOne)
     const juce::StringArray lines ({ "MMMM", "MMMM", "MMMM" });
     const auto linePixels = [&] (int height, int line)
     {
-        auto spec = plainRow (lines);
-        spec.height = height;
+        auto rowLook = plainRow (lines);
+        rowLook.height = height;
         // 48 high, so the block starts at the row's top for any height up to 49.
-        return maxAlpha (paintRow (spec, 64), { 8, 16 * line + 2, 60, 12 });
+        return maxAlpha (paintRow (rowLook, 64), { 8, 16 * line + 2, 60, 12 });
     };
     EXPECT_GT (linePixels (20, 0), 0);
     EXPECT_EQ (linePixels (20, 1), 0);
@@ -199,10 +199,10 @@ TEST (PaintListRow, ARowDrawsOnlyTheLinesThatFitButAlwaysOne)
 TEST (PaintListRow, ADoneHiddenRowIsFaintAndStruckThrough)
 {
     const juce::StringArray lines ("MMMM");
-    auto spec = plainRow (lines);
-    spec.done = true;
-    spec.visible = false;
-    const auto image = paintRow (spec);
+    auto rowLook = plainRow (lines);
+    rowLook.done = true;
+    rowLook.visible = false;
+    const auto image = paintRow (rowLook);
     // The line is at 14 to 30; the strike line at 22.
     const auto strikeLength = (int)measureRowText (noteFont(), "MMMM");
     EXPECT_NEAR (maxAlpha (image, { 8, 14, 60, 8 }), 0.18f * 255.0f, 2.0f);
@@ -210,9 +210,9 @@ TEST (PaintListRow, ADoneHiddenRowIsFaintAndStruckThrough)
     EXPECT_GE (image.getPixelAt (8 + strikeLength - 2, 22).getAlpha(), 0.3f * 255.0f - 2.0f);
     EXPECT_EQ (maxAlpha (image, { 8 + strikeLength + 2, 22, 40, 1 }), 0);
 
-    spec.done = false;
-    spec.visible = true;
-    const auto plain = paintRow (spec);
+    rowLook.done = false;
+    rowLook.visible = true;
+    const auto plain = paintRow (rowLook);
     EXPECT_NEAR (maxAlpha (plain, { 8, 14, 60, 16 }), 0.9f * 255.0f, 2.0f);
 }
 
