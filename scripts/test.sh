@@ -36,6 +36,9 @@ if [ "$busy" -eq 1 ]; then
 fi
 
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe LP_NUM_THREADS=2
+# Each test program starts an X server of its own, so tests side by side never take the keyboard
+# focus or the pointer from each other; the shared one below is the fallback.
+export QUENBARROW_TEST_OWN_DISPLAY=1
 cd "${QUENBARROW_BUILD_DIR:-$repo/build}"
 xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX" \
   ctest --output-on-failure --timeout 600 -j "$(nproc)" "$@"

@@ -1,5 +1,5 @@
-// Test entry: isolates HOME, starts JUCE's GUI runtime on the message thread, and turns any
-// JUCE assertion (including leak reports at exit) into a failure.
+// Test entry: isolates HOME (and, when asked, the X display), starts JUCE's GUI runtime on the
+// message thread, and turns any JUCE assertion (including leak reports at exit) into a failure.
 
 #include "MessagePump.h"
 #include "TestSupport.h"
@@ -7,8 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
+#include <poll.h>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -47,6 +55,95 @@ void isolateHome()
         ::setenv ("XDG_CONFIG_HOME", (std::string (dir) + "/.config").c_str(), 1);
     }
 }
+/** A virtual X server of this process's own. Tests running side by side on one display take
+    the keyboard focus and the pointer from each other whenever a window opens; with a display
+    each, a test's window keeps what it was given. Asked for by QUENBARROW_TEST_OWN_DISPLAY=1;
+    without it, or when the server cannot start, the tests use the display they were given. */
+class OwnDisplay
+{
+public:
+    OwnDisplay()
+    {
+        const auto* asked = std::getenv ("QUENBARROW_TEST_OWN_DISPLAY");
+        if (asked == nullptr || std::string (asked) != "1")
+            return;
+
+        int channel[2];
+        if (::pipe (channel) != 0)
+            return;
+        const auto parent = ::getpid();
+        pid = ::fork();
+        if (pid == 0)
+        {
+            // Never outlive the tests, however they end.
+            ::prctl (PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent)
+                ::_exit (127);
+            ::close (channel[0]);
+            ::setpgid (0, 0); // a terminal's Ctrl+C goes to the tests, which end the server
+            if (const int quiet = ::open ("/dev/null", O_RDWR); quiet >= 0)
+            {
+                ::dup2 (quiet, 0);
+                ::dup2 (quiet, 1);
+                ::dup2 (quiet, 2);
+            }
+            const auto fd = std::to_string (channel[1]);
+            ::execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "+extension",
+                      "GLX", "-nolisten", "tcp", "-noreset", static_cast<char*> (nullptr));
+            ::_exit (127);
+        }
+        ::close (channel[1]);
+        if (pid < 0)
+        {
+            ::close (channel[0]);
+            return;
+        }
+
+        // The server writes its display number once it listens; a loaded machine may take a while.
+        std::string number;
+        pollfd reader { channel[0], POLLIN, 0 };
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + 60000.0;
+        while (number.empty() || number.back() != '\n')
+        {
+            const auto left = (int)(deadline - juce::Time::getMillisecondCounterHiRes());
+            if (left <= 0 || ::poll (&reader, 1, left) <= 0)
+                break;
+            char c = 0;
+            if (::read (channel[0], &c, 1) != 1)
+                break;
+            number += c;
+        }
+        ::close (channel[0]);
+
+        if (number.size() < 2 || number.back() != '\n')
+        {
+            std::cerr << "tests: no X server of their own could start; using the display given" << std::endl;
+            stop();
+            return;
+        }
+        number.pop_back();
+        ::setenv ("DISPLAY", (":" + number).c_str(), 1);
+    }
+
+    ~OwnDisplay() { stop(); }
+
+    OwnDisplay (const OwnDisplay&) = delete;
+    OwnDisplay& operator= (const OwnDisplay&) = delete;
+
+private:
+    void stop()
+    {
+        if (pid <= 0)
+            return;
+        ::kill (pid, SIGTERM);
+        while (::waitpid (pid, nullptr, 0) < 0 && errno == EINTR)
+        {
+        }
+        pid = -1;
+    }
+
+    pid_t pid = -1;
+};
 } // namespace
 
 namespace quenbarrow::test
@@ -86,6 +183,11 @@ int main (int argc, char** argv)
 {
     isolateHome();
     ::testing::InitGoogleTest (&argc, argv);
+
+    // Listing the tests needs no display; ctest lists every program before it runs it.
+    std::optional<OwnDisplay> display;
+    if (! ::testing::GTEST_FLAG (list_tests))
+        display.emplace();
 
     // Never destroyed: JUCE's leak counters report from static destructors after main.
     juce::Logger::setCurrentLogger (new FailingLogger());
