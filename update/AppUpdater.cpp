@@ -3,7 +3,13 @@
 namespace quenbarrow
 {
 
-AppUpdater::Impl::Impl (AppUpdater& o, juce::Component& p) : owner (o), parent (&p) {}
+AppUpdater::Impl::Impl (AppUpdater& o, juce::Component& p)
+    : owner (o), parent (&p), work (std::make_shared<osl::Work>()),
+      pool (juce::ThreadPoolOptions{}.withNumberOfThreads (1))
+{
+}
+
+AppUpdater::Impl::~Impl() = default;
 
 void AppUpdater::Impl::check (bool)
 {
