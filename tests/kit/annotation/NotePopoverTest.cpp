@@ -3,6 +3,7 @@
 
 #include "AnnotationTestSupport.h"
 #include "support/MessagePump.h"
+#include "support/TestSupport.h"
 #include "support/WindowDriver.h"
 
 #include <gtest/gtest.h>
@@ -28,8 +29,7 @@ struct PopoverHost
     /** Waits for the deferred focus check, with a generous deadline. */
     void settle()
     {
-        for (int i = 0; i < 100 && popover.isVisible() && !popover.hasKeyboardFocus (true); ++i)
-            runMessageLoopFor (10);
+        quenbarrow::test::pumpUntil ([this] { return !popover.isVisible() || popover.hasKeyboardFocus (true); }, 30000);
         runMessageLoopFor (30);
     }
 
@@ -126,8 +126,7 @@ TEST (NotePopover, TypingWritesTheNoteQuietly)
     EXPECT_TRUE (host.popover.editor.hasKeyboardFocus (false));
     host.pointer.key (host.content, juce::KeyPress ('x', {}, 'x'));
     // The editor reports changes through the message queue.
-    for (int i = 0; i < 100 && m->note == "old"; ++i)
-        runMessageLoopFor (10);
+    quenbarrow::test::pumpUntil ([m] { return m->note != "old"; }, 30000);
     EXPECT_EQ (m->note, host.popover.editor.getText());
     EXPECT_TRUE (m->note == "oldx" || m->note == "xold") << m->note;
     EXPECT_EQ (counter.calls, 0);
@@ -177,8 +176,7 @@ TEST (NotePopover, ClosingCallbacks)
     host.settle();
     ASSERT_TRUE (host.popover.isVisible());
     host.elsewhere.grabKeyboardFocus();
-    for (int i = 0; i < 100 && host.popover.isVisible(); ++i)
-        runMessageLoopFor (10);
+    quenbarrow::test::pumpUntil ([&host] { return !host.popover.isVisible(); }, 30000);
     EXPECT_FALSE (host.popover.isVisible());
     EXPECT_EQ (host.hidden, 4);
     EXPECT_EQ (host.dismissed, 3);
