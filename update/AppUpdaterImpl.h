@@ -5,7 +5,9 @@
 #include "update/client/UpdaterClient.h"
 
 #include <cstdint>
+#include <exception>
 #include <memory>
+#include <utility>
 
 namespace quenbarrow
 {
@@ -42,8 +44,7 @@ public:
 
     /** Runs background (Work&) on the pool, then foreground (Impl&) on the message thread unless
         the updater or its parent is gone or the work was cancelled; a failure is reported. */
-    template <typename Background, typename Foreground>
-    void run (Background background, Foreground foreground);
+    template <typename Background, typename Foreground> void run (Background background, Foreground foreground);
 
     AppUpdater& owner;
     juce::WeakReference<juce::Component> parent;
@@ -56,6 +57,61 @@ public:
 
     /** How long the install helper may take to say it is ready; tests shorten it. */
     int helperReadyTimeoutMs = 15000;
+
+private:
+    void manifestArrived (const juce::String& manifestText, bool userInitiated);
+    void offerResult (int result, const osl::UpdateInfo& info);
 };
+
+template <typename Background, typename Foreground>
+void AppUpdater::Impl::run (Background background, Foreground foreground)
+{
+    juce::WeakReference<AppUpdater> self (&owner);
+    auto host = parent;
+    auto* impl = this;
+    auto sharedWork = work;
+
+    pool.addJob (
+        [self, host, impl, sharedWork, background = std::move (background),
+         foreground = std::move (foreground)]() mutable
+        {
+            juce::String error;
+            try
+            {
+                if (sharedWork->cancelled)
+                    throw osl::Failure{ "Update cancelled." };
+                background (*sharedWork);
+            }
+            catch (const osl::Failure& failure)
+            {
+                error = failure.message;
+            }
+            catch (const std::exception& e)
+            {
+                error = juce::String::fromUTF8 (e.what());
+            }
+            catch (...)
+            {
+                error = "The update failed unexpectedly.";
+            }
+
+            // A cancelled job posts nothing: its updater is going away.
+            if (sharedWork->cancelled)
+                return;
+
+            juce::MessageManager::callAsync (
+                [self, host, impl, error, foreground = std::move (foreground)]() mutable
+                {
+                    // The updater clears its weak references before its Impl goes, so a live
+                    // reference means impl is still whole.
+                    if (self == nullptr || host == nullptr)
+                        return;
+                    if (error.isNotEmpty())
+                        impl->report (error, true);
+                    else
+                        foreground (*impl);
+                });
+        });
+}
 
 } // namespace quenbarrow

@@ -25,4 +25,9 @@ void AppUpdaterTestSeam::askUnsavedDocumentGuard (AppUpdater& updater, std::func
         guard (std::move (proceed));
 }
 
+AppUpdater::Impl& AppUpdaterTestSeam::impl (AppUpdater& updater)
+{
+    return AppUpdaterTestAccess::impl (updater);
+}
+
 } // namespace quenbarrow

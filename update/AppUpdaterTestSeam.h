@@ -1,13 +1,11 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "AppUpdater.h"
 
 #include <functional>
 
 namespace quenbarrow
 {
-class AppUpdater;
-
 /** Lets tests stand in for a check that runs or ends, which the network would otherwise
     decide. Not for use by the application.
 */
@@ -22,5 +20,8 @@ namespace AppUpdaterTestSeam
     /** Asks the host's unsaved-document guard, as the install road does; proceed runs when the
         host allows the install. */
     void askUnsavedDocumentGuard (AppUpdater& updater, std::function<void()> proceed);
+
+    /** The updater's state, for tests that reach its client, its generation or its limits. */
+    AppUpdater::Impl& impl (AppUpdater& updater);
 } // namespace AppUpdaterTestSeam
 } // namespace quenbarrow
