@@ -1,5 +1,6 @@
 #include "AnnotationModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -89,4 +90,15 @@ juce::String shortFrequencyLabel (float frequency)
     if (frequency >= 1000.0f)
         return juce::String (frequency / 1000.0f, 2) + "k";
     return juce::String (frequency, 1);
+}
+
+juce::String strokeSpanText (const std::vector<StrokePoint>& points)
+{
+    if (points.empty())
+        return {};
+    const auto [lo, hi] = std::minmax_element (
+        points.begin(), points.end(), [] (const StrokePoint& a, const StrokePoint& b) { return a.freq < b.freq; });
+    if (hi->freq - lo->freq < 0.5f)
+        return formatFrequency (lo->freq);
+    return formatFrequency (lo->freq) + " - " + formatFrequency (hi->freq);
 }

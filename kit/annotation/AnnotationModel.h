@@ -202,5 +202,21 @@ juce::String formatFrequency (float frequency);
 /** "440.0" below 1000 Hz, "2.50k" from there. */
 juce::String shortFrequencyLabel (float frequency);
 
+/** The lowest and highest frequency of the points, formatted and joined by " - "; one frequency
+    for a span under 0.5 Hz; empty without points. */
+juce::String strokeSpanText (const std::vector<StrokePoint>& points);
+
+/** Removes the record with the id; false when no record has it. */
+template <typename Record> bool removeRecord (juce::OwnedArray<Record>& records, const juce::Uuid& id)
+{
+    for (int i = records.size(); --i >= 0;)
+        if (records[i]->id == id)
+        {
+            records.remove (i);
+            return true;
+        }
+    return false;
+}
+
 /** A float array as the model's trees store it; empty for anything that is not such a text. */
 std::vector<float> decodeFloats (const juce::String& text);

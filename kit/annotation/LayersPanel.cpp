@@ -17,20 +17,7 @@ int itemRowHeight (const juce::StringArray& lines)
 
 juce::String strokeText (const AnnotationModel::Stroke& stroke)
 {
-    if (stroke.note.isNotEmpty())
-        return stroke.note;
-    if (stroke.points.empty())
-        return {};
-    auto low = stroke.points.front().freq;
-    auto high = low;
-    for (const auto& p : stroke.points)
-    {
-        low = juce::jmin (low, p.freq);
-        high = juce::jmax (high, p.freq);
-    }
-    if (high - low < 0.5f)
-        return formatFrequency (low);
-    return formatFrequency (low) + " - " + formatFrequency (high);
+    return stroke.note.isNotEmpty() ? stroke.note : strokeSpanText (stroke.points);
 }
 
 int zoneFor (float x, int w)
@@ -128,25 +115,13 @@ int LayersPanel::Content::rowAt (float y) const
 void LayersPanel::Content::mouseMove (const juce::MouseEvent& e)
 {
     const auto row = rowAt (e.position.y);
-    const auto zone = row >= 0 ? zoneFor (e.position.x, getWidth()) : 0;
-    setMouseCursor (zone >= 2 ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
-    if (row != hoveredRow || zone != hoverZone)
-    {
-        hoveredRow = row;
-        hoverZone = zone;
-        repaint();
-    }
+    const auto zone = row >= 0 ? zoneFor (e.position.x, getWidth()) : ListRowZone::none;
+    moveRowHover (*this, hoveredRow, hoverZone, row, zone);
 }
 
 void LayersPanel::Content::mouseExit (const juce::MouseEvent&)
 {
-    setMouseCursor (juce::MouseCursor::NormalCursor);
-    if (hoveredRow != -1 || hoverZone != 0)
-    {
-        hoveredRow = -1;
-        hoverZone = 0;
-        repaint();
-    }
+    moveRowHover (*this, hoveredRow, hoverZone, -1, ListRowZone::none);
 }
 
 void LayersPanel::Content::mouseDown (const juce::MouseEvent& e)
@@ -175,12 +150,7 @@ void LayersPanel::Content::mouseDown (const juce::MouseEvent& e)
         {
             const auto id = m->id;
             model.pushUndoState();
-            for (int i = model.measurements.size(); --i >= 0;)
-                if (model.measurements[i]->id == id)
-                {
-                    model.measurements.remove (i);
-                    break;
-                }
+            removeRecord (model.measurements, id);
             model.notifyListeners();
             if (panel.onItemDeleted)
                 panel.onItemDeleted();
@@ -211,12 +181,7 @@ void LayersPanel::Content::mouseDown (const juce::MouseEvent& e)
         {
             const auto id = s->id;
             model.pushUndoState();
-            for (int i = model.strokes.size(); --i >= 0;)
-                if (model.strokes[i]->id == id)
-                {
-                    model.strokes.remove (i);
-                    break;
-                }
+            removeRecord (model.strokes, id);
             model.notifyListeners();
             if (panel.onItemDeleted)
                 panel.onItemDeleted();

@@ -93,7 +93,8 @@ juce::StringArray wrapNoteText (const juce::String& text, int width, bool hasExt
 void paintListRow (juce::Graphics& g, const ListRowSpec& rowLook)
 {
     const auto w = rowLook.width;
-    const juce::Rectangle<float> rowArea ((float)rowLook.indent, (float)rowLook.y, (float)rowLook.width, (float)rowLook.height);
+    const juce::Rectangle<float> rowArea ((float)rowLook.indent, (float)rowLook.y, (float)rowLook.width,
+                                          (float)rowLook.height);
     const auto card = rowArea.withTrimmedLeft (4.0f)
                           .withTrimmedTop (2.0f)
                           .withWidth (rowArea.getWidth() - 8.0f)
@@ -180,8 +181,8 @@ void paintListRow (juce::Graphics& g, const ListRowSpec& rowLook)
     {
         g.setFont (smallFont());
         g.setColour (rowLook.done ? Theme::getFaintTextColour() : Theme::getMutedTextColour());
-        g.drawText (rowLook.subtitle, textLeft, blockTop + 16 * lineCap, textWidth, 14, juce::Justification::centredLeft,
-                    false);
+        g.drawText (rowLook.subtitle, textLeft, blockTop + 16 * lineCap, textWidth, 14,
+                    juce::Justification::centredLeft, false);
     }
 
     const bool lit = rowLook.hovered && rowLook.highlightOnHover;
@@ -234,6 +235,17 @@ void paintChecklistRow (juce::Graphics& g, const juce::String& text, juce::Colou
             g.fillRect ((float)x, (float)(y + 8), measureRowText (font, lines[i]), 1.0f);
         }
     }
+}
+
+void moveRowHover (juce::Component& list, juce::int32& hoveredRow, juce::int32& hoverZone, int row, int zone)
+{
+    list.setMouseCursor (zone != ListRowZone::none ? juce::MouseCursor::PointingHandCursor
+                                                   : juce::MouseCursor::NormalCursor);
+    if (row == hoveredRow && zone == hoverZone)
+        return;
+    hoveredRow = row;
+    hoverZone = zone;
+    list.repaint();
 }
 
 std::optional<juce::Point<float>> pointerOverRows (const juce::Component& list)

@@ -64,5 +64,9 @@ void paintChecklistRow (juce::Graphics& g, const juce::String& text, juce::Colou
 /** Width of the text on one line in the font, whitespace included. */
 float measureRowText (const juce::Font& font, const juce::String& text);
 
+/** Moves a list's hover to the row and icon zone: the pointer becomes a hand over an icon, and
+    the list repaints only when the hover changed. */
+void moveRowHover (juce::Component& list, juce::int32& hoveredRow, juce::int32& hoverZone, int row, int zone);
+
 /** Where a pointer over the list is, in its coordinates; none when no pointer is over it. */
 std::optional<juce::Point<float>> pointerOverRows (const juce::Component& list);

@@ -129,12 +129,7 @@ void MeasurementBubbleLayer::mouseDown (const juce::MouseEvent& e)
     if (e.mods.isRightButtonDown())
     {
         model.pushUndoState();
-        for (int i = model.measurements.size(); --i >= 0;)
-            if (model.measurements[i]->id == id)
-            {
-                model.measurements.remove (i);
-                break;
-            }
+        removeRecord (model.measurements, id);
         model.notifyListeners();
         return;
     }

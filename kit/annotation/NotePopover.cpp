@@ -107,15 +107,7 @@ void NotePopover::showFor (AnnotationModel::Stroke* record, juce::Point<int> anc
         return;
     clearTarget();
     stroke = record;
-    title = {};
-    if (!record->points.empty())
-    {
-        const auto [lo, hi] =
-            std::minmax_element (record->points.begin(), record->points.end(),
-                                 [] (const StrokePoint& a, const StrokePoint& b) { return a.freq < b.freq; });
-        title = hi->freq - lo->freq < 0.5f ? formatFrequency (lo->freq)
-                                           : formatFrequency (lo->freq) + " - " + formatFrequency (hi->freq);
-    }
+    title = strokeSpanText (record->points);
     showTarget (TargetKind::stroke, record->id, record->note, anchor, area);
 }
 

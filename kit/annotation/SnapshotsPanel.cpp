@@ -30,20 +30,7 @@ juce::String channelLabel (AnnotationModel::Snapshot::Source source)
 
 juce::String strokeText (const AnnotationModel::Stroke& stroke)
 {
-    if (stroke.note.isNotEmpty())
-        return stroke.note;
-    if (stroke.points.empty())
-        return {};
-    auto low = stroke.points.front().freq;
-    auto high = low;
-    for (const auto& p : stroke.points)
-    {
-        low = juce::jmin (low, p.freq);
-        high = juce::jmax (high, p.freq);
-    }
-    if (high - low < 0.5f)
-        return formatFrequency (low);
-    return formatFrequency (low) + " - " + formatFrequency (high);
+    return stroke.note.isNotEmpty() ? stroke.note : strokeSpanText (stroke.points);
 }
 
 bool hasRta (const AnnotationModel::Snapshot& s)
@@ -209,31 +196,19 @@ juce::Range<int> SnapshotsPanel::Content::cardOf (int row) const
 void SnapshotsPanel::Content::mouseMove (const juce::MouseEvent& e)
 {
     const auto row = rowAt (e.position.y);
-    int zone = 0;
+    int zone = ListRowZone::none;
     if (row >= 0)
     {
         zone = ListRowZone::at (e.position.x, getWidth(), true);
         if (isLayer (rows.getReference (row)) && zone != ListRowZone::visibility)
-            zone = 0;
+            zone = ListRowZone::none;
     }
-    setMouseCursor (zone > 0 ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
-    if (row != hoveredRow || zone != hoverZone)
-    {
-        hoveredRow = row;
-        hoverZone = zone;
-        repaint();
-    }
+    moveRowHover (*this, hoveredRow, hoverZone, row, zone);
 }
 
 void SnapshotsPanel::Content::mouseExit (const juce::MouseEvent&)
 {
-    setMouseCursor (juce::MouseCursor::NormalCursor);
-    if (hoveredRow != -1 || hoverZone != 0)
-    {
-        hoveredRow = -1;
-        hoverZone = 0;
-        repaint();
-    }
+    moveRowHover (*this, hoveredRow, hoverZone, -1, ListRowZone::none);
 }
 
 void SnapshotsPanel::Content::mouseDown (const juce::MouseEvent& e)
@@ -270,13 +245,8 @@ void SnapshotsPanel::Content::mouseDown (const juce::MouseEvent& e)
         {
             const auto id = snapshot.id;
             model.pushUndoState();
-            for (int i = model.snapshots.size(); --i >= 0;)
-                if (model.snapshots[i]->id == id)
-                {
-                    model.snapshots.remove (i);
-                    model.notifyListeners();
-                    break;
-                }
+            if (removeRecord (model.snapshots, id))
+                model.notifyListeners();
             if (panel.onSnapshotDeleted)
                 panel.onSnapshotDeleted();
         }
