@@ -49,16 +49,7 @@ void AppStyle::applyThemeColours()
     auto& fallback = juce::LookAndFeel::getDefaultLookAndFeel();
     if (&fallback != this)
     {
-        fallback.setColour (juce::AlertWindow::backgroundColourId, background);
-        fallback.setColour (juce::AlertWindow::textColourId, text);
-        fallback.setColour (juce::AlertWindow::outlineColourId, divider);
-        fallback.setColour (juce::TextButton::buttonColourId, surface);
-        fallback.setColour (juce::TextButton::textColourOffId, text);
-        fallback.setColour (juce::TextButton::textColourOnId, text);
-        fallback.setColour (juce::ComboBox::outlineColourId, divider);
-        fallback.setColour (juce::TextEditor::backgroundColourId, divider);
-        fallback.setColour (juce::TextEditor::textColourId, text);
-        fallback.setColour (juce::Label::textColourId, text);
+        // setColourScheme resets the ids below to the scheme's, so the scheme goes first.
         if (auto* v4 = dynamic_cast<juce::LookAndFeel_V4*> (&fallback))
         {
             auto scheme = v4->getCurrentColourScheme();
@@ -73,14 +64,17 @@ void AppStyle::applyThemeColours()
             scheme.setUIColour (UI::highlightedFill, surface);
             scheme.setUIColour (UI::menuText, text);
             v4->setColourScheme (scheme);
-            // setColourScheme resets the ids above to the scheme's; set the box's own again.
-            fallback.setColour (juce::AlertWindow::backgroundColourId, background);
-            fallback.setColour (juce::AlertWindow::textColourId, text);
-            fallback.setColour (juce::AlertWindow::outlineColourId, divider);
-            fallback.setColour (juce::TextButton::buttonColourId, surface);
-            fallback.setColour (juce::TextButton::textColourOffId, text);
-            fallback.setColour (juce::TextButton::textColourOnId, text);
         }
+        fallback.setColour (juce::AlertWindow::backgroundColourId, background);
+        fallback.setColour (juce::AlertWindow::textColourId, text);
+        fallback.setColour (juce::AlertWindow::outlineColourId, divider);
+        fallback.setColour (juce::TextButton::buttonColourId, surface);
+        fallback.setColour (juce::TextButton::textColourOffId, text);
+        fallback.setColour (juce::TextButton::textColourOnId, text);
+        fallback.setColour (juce::ComboBox::outlineColourId, divider);
+        fallback.setColour (juce::TextEditor::backgroundColourId, divider);
+        fallback.setColour (juce::TextEditor::textColourId, text);
+        fallback.setColour (juce::Label::textColourId, text);
     }
 }
 
