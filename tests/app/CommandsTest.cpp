@@ -265,7 +265,9 @@ TEST (Commands, EveryDefaultKeyReachesItsCommandFromTheFirstPressWithoutAClick)
                 c->setVisible (false);
         // Saved, so New asks no question: the key's road is the subject here, not the guard's.
         if (id == CommandIds::newWorkspace)
+        {
             ASSERT_TRUE (impl.document.save (folder.getChildFile ("saved.inflexion"), {}).wasOk());
+        }
         RunningApp::closeWarningBoxes();
         impl.focusWorkspace();
 
