@@ -1,0 +1,149 @@
+// The install road run whole: a real application checks the loopback feed, is offered the
+// release, installs it and quits; then the helper swaps the AppImage and starts the new one.
+
+#include "UpdaterTestSupport.h"
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace
+{
+
+using namespace quenbarrow::test;
+
+/** True while some process runs with text among its arguments. */
+bool processRunsWith (const juce::String& text)
+{
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+    {
+        // Read as a stream: /proc reports a size of 0 for it.
+        std::ifstream in (entry.getFile().getChildFile ("cmdline").getFullPathName().toStdString(), std::ios::binary);
+        const std::string commandLine{ std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
+        if (commandLine.find (text.toStdString()) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+/** Waits for what another process brings about, with room for a busy machine. */
+bool waitFor (const std::function<bool()>& condition, int timeoutMs = 60000)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > deadline)
+            return false;
+        juce::Thread::sleep (20);
+    }
+    return true;
+}
+
+juce::MemoryBlock contentOf (const juce::File& file)
+{
+    juce::MemoryBlock block;
+    file.loadFileAsData (block);
+    return block;
+}
+
+class InstallEndToEnd : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE (feed.started().wasOk()) << feed.started().getErrorMessage();
+        installation.environment.set ("APPDIR", driver.getParentDirectory().getFullPathName());
+        installation.environment.set ("QUENBARROW_UPDATE_FEED", feed.freshRoot());
+        feed.publishRelease (newVersion, "0.2.0");
+
+        // A stub zenity records the helper's failure text; a real dialog would wait for a user.
+        const auto stubs = temporaryFolder();
+        zenityLog = stubs.getChildFile ("zenity.txt");
+        const auto zenity = stubs.getChildFile ("zenity");
+        ASSERT_TRUE (zenity.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$*\" >>" +
+                                                 shellQuoted (zenityLog.getFullPathName()) + "\n",
+                                             false, false, "\n"));
+        ASSERT_TRUE (zenity.setExecutePermission (true));
+        installation.environment.set ("PATH", stubs.getFullPathName() + ":" +
+                                                  juce::SystemStats::getEnvironmentVariable ("PATH", {}));
+    }
+
+    /** Runs the driver application to its end; its exit status. */
+    int runDriver (const juce::String& mode)
+    {
+        juce::ChildProcess application;
+        EXPECT_TRUE (
+            application.start (juce::StringArray{ driver.getFullPathName(), statusLog.getFullPathName(), mode }, 0));
+        EXPECT_TRUE (application.waitForProcessToFinish (180000)) << "the driver never ended";
+        application.kill();
+        statuses = juce::StringArray::fromLines (statusLog.loadFileAsString().trimEnd());
+
+        const auto found = stagingFoldersBeside (installation.target);
+        EXPECT_EQ (found.size(), 1);
+        root = found.getFirst();
+        return (int)application.getExitCode();
+    }
+
+    UpdateFeed& feed = UpdateFeed::get();
+    FakeInstallation installation;
+    const juce::File driver{ QUENBARROW_INSTALL_DRIVER };
+    const juce::File statusLog = temporaryFolder().getChildFile ("statuses.txt");
+    juce::MemoryBlock oldVersion = contentOf (installation.target);
+    juce::MemoryBlock newVersion = fakeAppImageBytes ("0.2.0", installation.marker);
+    juce::File zenityLog, root;
+    juce::StringArray statuses;
+};
+
+TEST_F (InstallEndToEnd, InstallQuitsAndTheHelperSwapsAndRelaunches)
+{
+    ASSERT_EQ (runDriver ("plain"), 0) << statuses.joinIntoString ("\n");
+
+    EXPECT_EQ (statuses, (juce::StringArray{ "Checking for Quenbarrow updates...",
+                                             "Downloading and verifying Quenbarrow 0.2.0...",
+                                             "Preparing restart. Recovery files: " + root.getFullPathName() }));
+    EXPECT_EQ (root.getChildFile ("armed").loadFileAsString(), "install");
+
+    const auto result = root.getChildFile ("result.txt");
+    const auto backup = root.getChildFile ("previous-" + installation.target.getFileName());
+    ASSERT_TRUE (waitFor ([&] { return result.existsAsFile(); })) << "the helper never finished";
+    EXPECT_EQ (result.loadFileAsString(), "Installed. Backup: " + backup.getFullPathName() + "\n");
+    EXPECT_EQ (contentOf (installation.target), newVersion);
+    EXPECT_EQ (contentOf (backup), oldVersion);
+
+    ASSERT_TRUE (waitFor ([&] { return installation.marker.loadFileAsString().contains ("\n"); }))
+        << "the new version never ran";
+    EXPECT_TRUE (installation.marker.loadFileAsString().startsWith ("version=0.2.0 pid="));
+    EXPECT_TRUE (waitFor (
+        [&] { return !juce::File (installation.target.getFullPathName() + ".quenbarrow-update-lock").exists(); }));
+    EXPECT_FALSE (zenityLog.exists());
+}
+
+TEST_F (InstallEndToEnd, APayloadThatLostItsExecuteBitLeavesTheOldVersionInPlace)
+{
+    ASSERT_EQ (runDriver ("payload-not-executable"), 0) << statuses.joinIntoString ("\n");
+
+    const auto result = root.getChildFile ("result.txt");
+    ASSERT_TRUE (waitFor ([&] { return result.existsAsFile(); })) << "the helper never finished";
+    const auto failure = "Quenbarrow update failed. Recovery files: " + root.getFullPathName();
+    EXPECT_EQ (result.loadFileAsString(), failure + "\n");
+    EXPECT_EQ (contentOf (installation.target), oldVersion);
+    EXPECT_EQ (contentOf (root.getChildFile ("failed-payload")), newVersion);
+    EXPECT_TRUE (waitFor ([&] { return zenityLog.loadFileAsString().contains ("\n"); }));
+    EXPECT_EQ (zenityLog.loadFileAsString(), "--error --text=" + failure + "\n");
+    EXPECT_FALSE (installation.marker.exists()) << "nothing is restarted after a failure";
+}
+
+TEST_F (InstallEndToEnd, AnUnwritableArmingFileKeepsTheRunningVersion)
+{
+    ASSERT_EQ (runDriver ("armed-unwritable"), 1) << statuses.joinIntoString ("\n");
+
+    EXPECT_EQ (statuses[statuses.size() - 1], "Cannot authorize the update helper. The running app was not changed.");
+    // With the application gone and no arming file, the helper ends and changes nothing.
+    EXPECT_TRUE (waitFor ([&] { return !processRunsWith (root.getChildFile ("install.sh").getFullPathName()); }));
+    EXPECT_EQ (contentOf (installation.target), oldVersion);
+    EXPECT_FALSE (root.getChildFile ("result.txt").exists());
+    EXPECT_TRUE (root.getChildFile ("Quenbarrow.AppImage").existsAsFile());
+}
+
+} // namespace
