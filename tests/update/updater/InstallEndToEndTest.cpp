@@ -3,49 +3,10 @@
 
 #include "UpdaterTestSupport.h"
 
-#include <fstream>
-#include <iterator>
-#include <string>
-
 namespace
 {
 
 using namespace quenbarrow::test;
-
-/** True while some process runs with text among its arguments. */
-bool processRunsWith (const juce::String& text)
-{
-    for (const auto& entry :
-         juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
-    {
-        // Read as a stream: /proc reports a size of 0 for it.
-        std::ifstream in (entry.getFile().getChildFile ("cmdline").getFullPathName().toStdString(), std::ios::binary);
-        const std::string commandLine{ std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
-        if (commandLine.find (text.toStdString()) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
-/** Waits for what another process brings about, with room for a busy machine. */
-bool waitFor (const std::function<bool()>& condition, int timeoutMs = 60000)
-{
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > deadline)
-            return false;
-        juce::Thread::sleep (20);
-    }
-    return true;
-}
-
-juce::MemoryBlock contentOf (const juce::File& file)
-{
-    juce::MemoryBlock block;
-    file.loadFileAsData (block);
-    return block;
-}
 
 class InstallEndToEnd : public ::testing::Test
 {
@@ -106,15 +67,15 @@ TEST_F (InstallEndToEnd, InstallQuitsAndTheHelperSwapsAndRelaunches)
 
     const auto result = root.getChildFile ("result.txt");
     const auto backup = root.getChildFile ("previous-" + installation.target.getFileName());
-    ASSERT_TRUE (waitFor ([&] { return result.existsAsFile(); })) << "the helper never finished";
+    ASSERT_TRUE (waitForOtherProcess ([&] { return result.existsAsFile(); })) << "the helper never finished";
     EXPECT_EQ (result.loadFileAsString(), "Installed. Backup: " + backup.getFullPathName() + "\n");
     EXPECT_EQ (contentOf (installation.target), newVersion);
     EXPECT_EQ (contentOf (backup), oldVersion);
 
-    ASSERT_TRUE (waitFor ([&] { return installation.marker.loadFileAsString().contains ("\n"); }))
+    ASSERT_TRUE (waitForOtherProcess ([&] { return installation.marker.loadFileAsString().contains ("\n"); }))
         << "the new version never ran";
     EXPECT_TRUE (installation.marker.loadFileAsString().startsWith ("version=0.2.0 pid="));
-    EXPECT_TRUE (waitFor (
+    EXPECT_TRUE (waitForOtherProcess (
         [&] { return !juce::File (installation.target.getFullPathName() + ".quenbarrow-update-lock").exists(); }));
     EXPECT_FALSE (zenityLog.exists());
 }
@@ -124,12 +85,12 @@ TEST_F (InstallEndToEnd, APayloadThatLostItsExecuteBitLeavesTheOldVersionInPlace
     ASSERT_EQ (runDriver ("payload-not-executable"), 0) << statuses.joinIntoString ("\n");
 
     const auto result = root.getChildFile ("result.txt");
-    ASSERT_TRUE (waitFor ([&] { return result.existsAsFile(); })) << "the helper never finished";
+    ASSERT_TRUE (waitForOtherProcess ([&] { return result.existsAsFile(); })) << "the helper never finished";
     const auto failure = "Quenbarrow update failed. Recovery files: " + root.getFullPathName();
     EXPECT_EQ (result.loadFileAsString(), failure + "\n");
     EXPECT_EQ (contentOf (installation.target), oldVersion);
     EXPECT_EQ (contentOf (root.getChildFile ("failed-payload")), newVersion);
-    EXPECT_TRUE (waitFor ([&] { return zenityLog.loadFileAsString().contains ("\n"); }));
+    EXPECT_TRUE (waitForOtherProcess ([&] { return zenityLog.loadFileAsString().contains ("\n"); }));
     EXPECT_EQ (zenityLog.loadFileAsString(), "--error --text=" + failure + "\n");
     EXPECT_FALSE (installation.marker.exists()) << "nothing is restarted after a failure";
 }
@@ -140,7 +101,8 @@ TEST_F (InstallEndToEnd, AnUnwritableArmingFileKeepsTheRunningVersion)
 
     EXPECT_EQ (statuses[statuses.size() - 1], "Cannot authorize the update helper. The running app was not changed.");
     // With the application gone and no arming file, the helper ends and changes nothing.
-    EXPECT_TRUE (waitFor ([&] { return !processRunsWith (root.getChildFile ("install.sh").getFullPathName()); }));
+    EXPECT_TRUE (
+        waitForOtherProcess ([&] { return !processRunsWith (root.getChildFile ("install.sh").getFullPathName()); }));
     EXPECT_EQ (contentOf (installation.target), oldVersion);
     EXPECT_FALSE (root.getChildFile ("result.txt").exists());
     EXPECT_TRUE (root.getChildFile ("Quenbarrow.AppImage").existsAsFile());

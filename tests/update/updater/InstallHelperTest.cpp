@@ -2,18 +2,14 @@
 #include "update/AppUpdaterImpl.h"
 #include "update/InstallScript.h"
 
-#include "support/TestSupport.h"
+#include "UpdaterTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <spawn.h>
-#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +20,7 @@ namespace
 {
 
 using namespace quenbarrow;
+using namespace quenbarrow::test;
 
 // Typed from the helper's description line by line, independently of composeInstallScript.
 const char* const scriptOracle = R"ORACLE(#!/bin/sh
@@ -73,53 +70,6 @@ printf '%s\n' "Installed. Backup: $backup" >"$root/result.txt"
 
 const juce::String failureLine = "Quenbarrow update failed. Recovery files: ";
 
-/** An AppImage as the signature test sees it (ELF magic, four filler bytes, the type-2 magic),
-    whose remaining lines, run by sh, append its version and process id to a marker file. */
-juce::MemoryBlock fakeAppImage (const juce::String& version)
-{
-    juce::MemoryOutputStream out;
-    out.write ("\x7f"
-               "ELFxxxxAI\x02\n",
-               12);
-    out << "printf 'version=%s pid=%s\\n' " << version << " \"$$\" >>\"$QUENBARROW_TEST_MARKER\"\n";
-    return out.getMemoryBlock();
-}
-
-juce::MemoryBlock contentOf (const juce::File& file)
-{
-    juce::MemoryBlock block;
-    file.loadFileAsData (block);
-    return block;
-}
-
-/** Waits for a state that another process brings about, with room for a busy machine. */
-bool waitFor (const std::function<bool()>& condition, int timeoutMs = 30000)
-{
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > deadline)
-            return false;
-        juce::Thread::sleep (10);
-    }
-    return true;
-}
-
-/** True while some process runs with text among its arguments; zombies have none. */
-bool processRunsWith (const juce::String& text)
-{
-    for (const auto& entry :
-         juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
-    {
-        // Read as a stream: /proc reports a size of 0 for it.
-        std::ifstream in (entry.getFile().getChildFile ("cmdline").getFullPathName().toStdString(), std::ios::binary);
-        const std::string commandLine{ std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
-        if (commandLine.find (text.toStdString()) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
 /** A process that stands in for the application the helper waits for. */
 class StandInParent
 {
@@ -155,10 +105,13 @@ class InstallHelper : public ::testing::Test
 public:
     void SetUp() override
     {
-        base = test::temporaryFolder();
+        base = temporaryFolder();
         ASSERT_TRUE (base.isDirectory());
-        folder = base.getChildFile ("Apps it's $HOME `id`");
-        ASSERT_TRUE (folder.createDirectory());
+        folder = awkwardFolderIn (base);
+        ASSERT_TRUE (folder.isDirectory());
+        marker = base.getChildFile ("marker.txt");
+        oldVersion = fakeAppImageBytes ("0.1.3", marker);
+        newVersion = fakeAppImageBytes ("0.2.0", marker);
 
         staged.target = folder.getChildFile ("Quenbarrow-x86_64.AppImage");
         staged.root = folder.getChildFile (".quenbarrow-update-0123456789abcdef0123456789abcdef");
@@ -166,28 +119,24 @@ public:
         staged.payload = staged.root.getChildFile ("Quenbarrow.AppImage");
         backup = staged.root.getChildFile ("previous-Quenbarrow-x86_64.AppImage");
         lock = juce::File (staged.target.getFullPathName() + ".quenbarrow-update-lock");
+        ASSERT_TRUE (writeExecutable (staged.target, oldVersion));
+        ASSERT_TRUE (writeExecutable (staged.payload, newVersion));
 
-        ASSERT_TRUE (staged.target.replaceWithData (oldVersion.getData(), oldVersion.getSize()));
-        ASSERT_TRUE (staged.target.setExecutePermission (true));
-        ASSERT_TRUE (staged.payload.replaceWithData (newVersion.getData(), newVersion.getSize()));
-        ASSERT_TRUE (staged.payload.setExecutePermission (true));
-
-        marker = base.getChildFile ("marker.txt");
         zenityLog = base.getChildFile ("zenity.txt");
         const auto stubs = base.getChildFile ("stubs");
         ASSERT_TRUE (stubs.createDirectory());
         const auto zenity = stubs.getChildFile ("zenity");
-        ASSERT_TRUE (zenity.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$*\" >>\"$QUENBARROW_TEST_ZENITY_LOG\"\n",
+        ASSERT_TRUE (zenity.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$*\" >>" +
+                                                 shellQuoted (zenityLog.getFullPathName()) + "\n",
                                              false, false, "\n"));
         ASSERT_TRUE (zenity.setExecutePermission (true));
 
-        savedPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
-        ::setenv ("PATH", (stubs.getFullPathName() + ":" + savedPath).toRawUTF8(), 1);
-        ::setenv ("QUENBARROW_TEST_MARKER", marker.getFullPathName().toRawUTF8(), 1);
-        ::setenv ("QUENBARROW_TEST_ZENITY_LOG", zenityLog.getFullPathName().toRawUTF8(), 1);
+        environment = std::make_unique<ScopedEnvironment>();
+        environment->set ("PATH",
+                          stubs.getFullPathName() + ":" + juce::SystemStats::getEnvironmentVariable ("PATH", {}));
     }
 
-    void TearDown() override { ::setenv ("PATH", savedPath.toRawUTF8(), 1); }
+    void TearDown() override { environment.reset(); }
 
     /** Runs the helper with sh as the application would start it, for a stand-in parent that
         ends once the helper is ready (after arming, when arm is set); the helper's exit code. */
@@ -201,7 +150,7 @@ public:
 
         juce::ChildProcess helper;
         EXPECT_TRUE (helper.start (juce::StringArray{ "/usr/bin/nohup", "/bin/sh", script.getFullPathName() }, 0));
-        EXPECT_TRUE (waitFor ([&] { return staged.root.getChildFile ("ready").existsAsFile(); }));
+        EXPECT_TRUE (waitForOtherProcess ([&] { return staged.root.getChildFile ("ready").existsAsFile(); }));
         EXPECT_EQ (staged.root.getChildFile ("ready").loadFileAsString(), "ready\n");
         if (arm)
         {
@@ -212,11 +161,10 @@ public:
         return (int)helper.getExitCode();
     }
 
-    juce::MemoryBlock oldVersion = fakeAppImage ("0.1.3");
-    juce::MemoryBlock newVersion = fakeAppImage ("0.2.0");
+    juce::MemoryBlock oldVersion, newVersion;
     juce::File base, folder, backup, lock, marker, zenityLog;
     Staged staged;
-    juce::String savedPath;
+    std::unique_ptr<ScopedEnvironment> environment;
 };
 
 TEST (InstallScript, MatchesTheHelperLineForLine)
@@ -259,7 +207,8 @@ TEST_F (InstallHelper, ArmedHelperSwapsKeepsTheOldFileAndRelaunches)
     EXPECT_FALSE (lock.exists());
     EXPECT_FALSE (zenityLog.exists());
 
-    ASSERT_TRUE (waitFor ([&] { return marker.loadFileAsString().contains ("\n"); })) << "the new version never ran";
+    ASSERT_TRUE (waitForOtherProcess ([&] { return marker.loadFileAsString().contains ("\n"); }))
+        << "the new version never ran";
     EXPECT_TRUE (marker.loadFileAsString().startsWith ("version=0.2.0 pid=")) << marker.loadFileAsString();
     EXPECT_TRUE (staged.root.getChildFile ("launch.log").existsAsFile());
     EXPECT_TRUE (staged.root.getChildFile ("helper.log").existsAsFile());
@@ -341,7 +290,7 @@ TEST_F (InstallHelper, StartedHelperIsReadyAndOutlivesItsHandle)
 
     // Never armed: once its parent ends, the helper leaves everything as it was.
     parent.end();
-    EXPECT_TRUE (waitFor ([&] { return !processRunsWith (script.getFullPathName()); }));
+    EXPECT_TRUE (waitForOtherProcess ([&] { return !processRunsWith (script.getFullPathName()); }));
     EXPECT_EQ (contentOf (staged.target), oldVersion);
     EXPECT_EQ (contentOf (staged.payload), newVersion);
 }
@@ -498,14 +447,14 @@ TEST_F (InstallHelper, OutsideAnApplicationTheHelperStaysDisarmed)
     EXPECT_EQ (statuses[0], "Preparing restart. Recovery files: " + staged.root.getFullPathName());
     EXPECT_TRUE (impl.busy);
 
-    ASSERT_TRUE (test::pumpUntil ([&] { return statuses.size() > 1; }, 60000));
+    ASSERT_TRUE (pumpUntil ([&] { return statuses.size() > 1; }, 60000));
     EXPECT_EQ (statuses[1], "Cannot restart outside a JUCE application. The update helper remains disarmed.");
     EXPECT_FALSE (impl.busy);
     EXPECT_TRUE (staged.root.getChildFile ("ready").existsAsFile());
     EXPECT_FALSE (staged.root.getChildFile ("armed").exists());
 
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-    test::pumpMessages (50);
+    pumpMessages (50);
 }
 
 } // namespace

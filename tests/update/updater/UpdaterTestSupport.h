@@ -17,9 +17,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace quenbarrow::test
@@ -109,6 +113,42 @@ inline juce::File awkwardFolderIn (const juce::File& parent)
 inline juce::Array<juce::File> stagingFoldersBeside (const juce::File& target)
 {
     return target.getParentDirectory().findChildFiles (juce::File::findDirectories, false, ".quenbarrow-update-*");
+}
+
+/** A file's bytes. */
+inline juce::MemoryBlock contentOf (const juce::File& file)
+{
+    juce::MemoryBlock block;
+    file.loadFileAsData (block);
+    return block;
+}
+
+/** Waits, without the message loop, for what another process brings about; false on time-out. */
+inline bool waitForOtherProcess (const std::function<bool()>& condition, int timeoutMs = 60000)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > deadline)
+            return false;
+        juce::Thread::sleep (10);
+    }
+    return true;
+}
+
+/** True while some process runs with text among its arguments; ended and zombie ones have none. */
+inline bool processRunsWith (const juce::String& text)
+{
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+    {
+        // Read as a stream: /proc gives the file a size of 0.
+        std::ifstream in (entry.getFile().getChildFile ("cmdline").getFullPathName().toStdString(), std::ios::binary);
+        const std::string commandLine{ std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
+        if (commandLine.find (text.toStdString()) != std::string::npos)
+            return true;
+    }
+    return false;
 }
 
 /** A running "AppImage" for the updater to replace: a fake in an awkward folder, APPIMAGE naming
