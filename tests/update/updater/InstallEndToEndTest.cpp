@@ -31,14 +31,17 @@ public:
     }
 
     /** Runs the driver application to its end; its exit status. */
-    int runDriver (const juce::String& mode)
+    int runDriver (const juce::String& mode, const juce::StringArray& pictureAndAppearance = {})
     {
+        juce::StringArray arguments{ driver.getFullPathName(), statusLog.getFullPathName(), mode };
+        arguments.addArray (pictureAndAppearance);
+        statusLog.deleteFile();
         juce::ChildProcess application;
-        EXPECT_TRUE (
-            application.start (juce::StringArray{ driver.getFullPathName(), statusLog.getFullPathName(), mode }, 0));
+        EXPECT_TRUE (application.start (arguments, 0));
         EXPECT_TRUE (application.waitForProcessToFinish (180000)) << "the driver never ended";
         application.kill();
-        statuses = juce::StringArray::fromLines (statusLog.loadFileAsString().trimEnd());
+        statuses = juce::StringArray::fromTokens (statusLog.loadFileAsString(), "\x1e", "");
+        statuses.removeEmptyStrings (false);
 
         const auto found = stagingFoldersBeside (installation.target);
         EXPECT_EQ (found.size(), 1);
@@ -106,6 +109,53 @@ TEST_F (InstallEndToEnd, AnUnwritableArmingFileKeepsTheRunningVersion)
     EXPECT_EQ (contentOf (installation.target), oldVersion);
     EXPECT_FALSE (root.getChildFile ("result.txt").exists());
     EXPECT_TRUE (root.getChildFile ("Quenbarrow.AppImage").existsAsFile());
+}
+
+} // namespace
+
+namespace
+{
+
+/** Where a picture is kept: QUENBARROW_SCREENSHOT_DIR when set, for looking at, else a
+    temporary folder. */
+juce::File pictureFile (const juce::String& name)
+{
+    const auto chosen = juce::SystemStats::getEnvironmentVariable ("QUENBARROW_SCREENSHOT_DIR", {});
+    const auto folder = chosen.isNotEmpty() ? juce::File (chosen) : temporaryFolder();
+    folder.createDirectory();
+    return folder.getChildFile (name);
+}
+
+TEST_F (InstallEndToEnd, AStagingFolderTurnedIntoALinkIsWarnedAboutWithItsRecoveryFiles)
+{
+    for (const juce::String appearance : { "light", "dark" })
+    {
+        SCOPED_TRACE (appearance);
+        const auto picture = pictureFile ("update-warning-recovery-files-" + appearance + ".png");
+        ASSERT_EQ (runDriver ("staging-link", { picture.getFullPathName(), appearance }), 1)
+            << statuses.joinIntoString ("\n");
+
+        const auto moved = root.getSiblingFile ("moved" + root.getFileName());
+        ASSERT_TRUE (moved.isDirectory());
+        EXPECT_EQ (statuses[statuses.size() - 1],
+                   "A staging or application path became a symbolic link.\nRecovery files: " + root.getFullPathName());
+        EXPECT_FALSE (moved.getChildFile ("install.sh").exists()) << "nothing was started";
+        EXPECT_EQ (contentOf (installation.target), oldVersion);
+        ASSERT_TRUE (root.deleteFile() && moved.deleteRecursively()); // so the next run stages afresh
+
+        // The box is drawn in the application's look for its appearance.
+        const auto image = juce::ImageFileFormat::loadFrom (picture);
+        ASSERT_TRUE (image.isValid());
+        const auto brightness = image.getPixelAt (image.getWidth() / 2, 4).getBrightness();
+        if (appearance == "light")
+        {
+            EXPECT_GT (brightness, 0.6f);
+        }
+        else
+        {
+            EXPECT_LT (brightness, 0.4f);
+        }
+    }
 }
 
 } // namespace
