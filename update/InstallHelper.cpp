@@ -51,7 +51,7 @@ namespace
         if (!script.replaceWithText (text, false, false, "\n"))
             throw osl::Failure{ scriptNotWrittenText };
 
-        // No output capture: the helper outlives us, and a pipe to a gone reader would kill it.
+        // No output capture: the helper outlives the application and writes its own log.
         juce::ChildProcess helper;
         if (!helper.start (juce::StringArray{ "/usr/bin/nohup", "/bin/sh", script.getFullPathName() }, 0))
             throw osl::Failure{ notStartedText };
