@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -53,6 +54,36 @@ void drawLabel (juce::Graphics& g, const juce::String& text, int x, int y, int w
     g.drawText (text, x + 1, y + 1, w, h, j, false);
     g.setColour (juce::Colours::white.withAlpha (0.9f));
     g.drawText (text, x, y, w, h, j, false);
+}
+
+/** The software renderer sizes a shape's edge table to the whole clip, so a plot-sized clip
+    costs every path a table of the plot's height. A clip kept near the shape gives the same
+    pixels for a fraction of the work. */
+template <typename Draw> void drawWithin (juce::Graphics& g, juce::Rectangle<float> area, Draw&& draw)
+{
+    area = area.expanded (2.0f).getIntersection (g.getClipBounds().toFloat());
+    if (area.isEmpty())
+        return;
+    juce::Graphics::ScopedSaveState saved (g);
+    if (g.reduceClipRegion (area.getSmallestIntegerContainer()))
+        draw();
+}
+
+void fillPathWithin (juce::Graphics& g, const juce::Path& path)
+{
+    drawWithin (g, path.getBounds(), [&] { g.fillPath (path); });
+}
+
+void strokePathWithin (juce::Graphics& g, const juce::Path& path, const juce::PathStrokeType& type)
+{
+    // Curved joints and rounded caps stay within half the thickness of the path.
+    drawWithin (g, path.getBounds().expanded (type.getStrokeThickness()), [&] { g.strokePath (path, type); });
+}
+
+void drawLineWithin (juce::Graphics& g, juce::Line<float> line, float thickness)
+{
+    drawWithin (g, juce::Rectangle<float> (line.getStart(), line.getEnd()).expanded (thickness),
+                [&] { g.drawLine (line, thickness); });
 }
 
 bool allFinite (std::initializer_list<float> values)
@@ -323,9 +354,9 @@ void AnnotationLayer::paintBandsAndModifications (juce::Graphics& g)
         {
             const float p = edge == 0 ? p1 : p2;
             if (volume)
-                g.drawLine (0.0f, p, w, p, thickness);
+                drawLineWithin (g, { 0.0f, p, w, p }, thickness);
             else
-                g.drawLine (p, 0.0f, p, h, thickness);
+                drawLineWithin (g, { p, 0.0f, p, h }, thickness);
         }
         if (band->note.isNotEmpty())
         {
@@ -375,19 +406,19 @@ void AnnotationLayer::paintBandsAndModifications (juce::Graphics& g)
             const float dashLengths[] = { 4.0f, 4.0f };
             juce::PathStrokeType (1.0f).createDashedStroke (dashes, targetLine, dashLengths, 2);
             g.setColour (juce::Colour (0xff00c9dbu).withAlpha (0.25f));
-            g.fillPath (dashes);
+            fillPathWithin (g, dashes);
 
             const juce::Point<float> from =
                 volume ? juce::Point<float> (w * 0.5f, e) : juce::Point<float> (e, h * 0.5f);
             const juce::Point<float> to = volume ? juce::Point<float> (w * 0.5f, t) : juce::Point<float> (t, h * 0.5f);
             g.setColour (arrowColour);
-            g.drawLine ({ from, to }, 1.5f);
+            drawLineWithin (g, { from, to }, 1.5f);
             const juce::Point<float> dir = volume ? juce::Point<float> (0.0f, t > e ? 1.0f : -1.0f)
                                                   : juce::Point<float> (t > e ? 1.0f : -1.0f, 0.0f);
             const juce::Point<float> side (-dir.y, dir.x);
             juce::Path head;
             head.addTriangle (to + dir * 6.0f, to - dir * 3.0f + side * 5.196152f, to - dir * 3.0f - side * 5.196152f);
-            g.fillPath (head);
+            fillPathWithin (g, head);
 
             if (text.isNotEmpty())
             {
@@ -403,14 +434,13 @@ void AnnotationLayer::paintBandsAndModifications (juce::Graphics& g)
     }
 }
 
-void AnnotationLayer::fillEnvelopeBand (juce::Graphics& g, const AnnotationModel::Stroke& stroke,
-                                        const std::vector<float>& a, const std::vector<float>& b, float alpha)
+bool AnnotationLayer::buildEnvelopeBand (const AnnotationModel::Stroke& stroke, const std::vector<float>& a,
+                                         const std::vector<float>& b, juce::Path& band) const
 {
     const auto n = stroke.points.size();
     if (n < 2 || a.size() != n || b.size() != n)
-        return;
+        return false;
     const float h = (float)getHeight();
-    juce::Path band;
     for (size_t i = 0; i < n; ++i)
     {
         const juce::Point<float> p (xForFrequency (stroke.points[i].freq),
@@ -423,8 +453,17 @@ void AnnotationLayer::fillEnvelopeBand (juce::Graphics& g, const AnnotationModel
     for (size_t i = n; i-- > 0;)
         band.lineTo (xForFrequency (stroke.points[i].freq), juce::jlimit (0.0f, h, yForLevel (std::min (a[i], b[i]))));
     band.closeSubPath();
+    return true;
+}
+
+void AnnotationLayer::fillEnvelopeBand (juce::Graphics& g, const AnnotationModel::Stroke& stroke,
+                                        const std::vector<float>& a, const std::vector<float>& b, float alpha)
+{
+    juce::Path band;
+    if (!buildEnvelopeBand (stroke, a, b, band))
+        return;
     g.setColour (stroke.colour.withAlpha (alpha));
-    g.fillPath (band);
+    fillPathWithin (g, band);
 }
 
 namespace
@@ -484,7 +523,7 @@ void AnnotationLayer::paintStrokes (juce::Graphics& g)
                     line.lineTo (p);
             }
             g.setColour (stroke->colour.withAlpha (0.85f));
-            g.strokePath (line, lineStroke);
+            strokePathWithin (g, line, lineStroke);
         }
     }
 
@@ -495,76 +534,195 @@ void AnnotationLayer::paintStrokes (juce::Graphics& g)
         for (size_t i = 1; i < livePoints.size(); ++i)
             live.lineTo (livePoints[i]);
         g.setColour (juce::Colour (0x99ff6b6bu));
-        g.strokePath (live, lineStroke);
+        strokePathWithin (g, live, lineStroke);
     }
+}
+
+/** One filled or stroked shape of a snapshot, built once and drawn into its layer. */
+struct AnnotationLayer::SnapshotShape
+{
+    juce::Path path;
+    juce::Colour colour;
+    bool stroked = false;
+};
+
+void AnnotationLayer::drawSnapshotShapes (juce::Graphics& g, const std::vector<SnapshotShape>& shapes)
+{
+    for (const auto& shape : shapes)
+    {
+        g.setColour (shape.colour);
+        if (shape.stroked)
+            strokePathWithin (g, shape.path, lineStroke);
+        else
+            fillPathWithin (g, shape.path);
+    }
+}
+
+namespace
+{
+void addBits (std::vector<juce::uint32>& key, float value)
+{
+    juce::uint32 bits;
+    std::memcpy (&bits, &value, sizeof (bits));
+    key.push_back (bits);
+}
+
+void addBits (std::vector<juce::uint32>& key, const std::vector<float>& values)
+{
+    key.push_back ((juce::uint32)values.size());
+    for (auto v : values)
+        addBits (key, v);
+}
+} // namespace
+
+std::vector<juce::uint32> AnnotationLayer::snapshotLayerKey (const AnnotationModel::Snapshot& snapshot,
+                                                             float alpha) const
+{
+    // Everything the snapshot's layer is drawn from, so a layer kept from an earlier paint is
+    // only reused for exactly the same picture, whoever changed the model and however.
+    std::vector<juce::uint32> key{ (juce::uint32)getWidth(), (juce::uint32)getHeight() };
+    for (auto v : { range.freqLo, range.freqHi, range.dbLo, range.dbHi, alpha })
+        addBits (key, v);
+    for (const auto& stroke : snapshot.strokes)
+    {
+        if (!strokeIsDrawable (stroke))
+            continue;
+        key.push_back ((juce::uint32)juce::jlimit (0, 4, (int)stroke.drawingMode));
+        key.push_back (stroke.colour.getARGB());
+        key.push_back ((juce::uint32)stroke.points.size());
+        for (const auto& point : stroke.points)
+        {
+            addBits (key, point.freq);
+            addBits (key, point.dB);
+        }
+        addBits (key, stroke.frozenDrUpper);
+        addBits (key, stroke.frozenDrLower);
+        addBits (key, stroke.frozenLevelEdge);
+    }
+    return key;
+}
+
+juce::Rectangle<int> AnnotationLayer::buildSnapshotShapes (const AnnotationModel::Snapshot& snapshot,
+                                                           std::vector<SnapshotShape>& shapes) const
+{
+    juce::Rectangle<float> covered;
+    auto add = [&] (juce::Path&& path, juce::Colour colour, bool stroked)
+    {
+        const auto bounds = path.getBounds().expanded (stroked ? lineStroke.getStrokeThickness() : 0.0f);
+        covered = shapes.empty() ? bounds : covered.getUnion (bounds);
+        shapes.push_back ({ std::move (path), colour, stroked });
+    };
+    for (const auto& stroke : snapshot.strokes)
+    {
+        if (!strokeIsDrawable (stroke))
+            continue;
+        const auto& style = styleOf (stroke);
+        if (!stroke.frozenDrUpper.empty())
+        {
+            juce::Path band;
+            if (style.rangeBand && buildEnvelopeBand (stroke, stroke.frozenDrUpper, stroke.frozenDrLower, band))
+                add (std::move (band), stroke.colour.withAlpha (0.18f), false);
+            if (style.levelBand)
+            {
+                std::vector<float> levels;
+                levels.reserve (stroke.points.size());
+                for (const auto& p : stroke.points)
+                    levels.push_back (p.dB);
+                juce::Path levelBand;
+                if (buildEnvelopeBand (stroke, stroke.frozenLevelEdge, levels, levelBand))
+                    add (std::move (levelBand), stroke.colour.withAlpha (0.12f), false);
+            }
+        }
+        if (!style.line)
+            continue;
+        juce::Path line;
+        for (size_t i = 0; i < stroke.points.size(); ++i)
+        {
+            const juce::Point<float> p (xForFrequency (stroke.points[i].freq), yForLevel (stroke.points[i].dB));
+            if (i == 0)
+                line.startNewSubPath (p);
+            else
+                line.lineTo (p);
+        }
+        add (std::move (line), stroke.colour.withAlpha (0.6f), true);
+    }
+    // The layer's pixels are transparent outside what its shapes touch, so the layer need not
+    // be larger than that.
+    return shapes.empty() ? juce::Rectangle<int>() : covered.expanded (2.0f).getSmallestIntegerContainer();
+}
+
+bool AnnotationLayer::canReuseSnapshotLayers (juce::Graphics& g) const
+{
+    // A kept layer is drawn back pixel for pixel only where the paint maps the layer onto
+    // whole device pixels, as the framework does for an unscaled, untransformed component.
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+        return false;
+    for (auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
+        if (c->isTransformed())
+            return false;
+    return getLocalBounds().contains (g.getClipBounds());
 }
 
 void AnnotationLayer::paintSnapshotStrokes (juce::Graphics& g)
 {
     if (!model.snapshotsVisible)
+    {
+        snapshotLayers.clear();
         return;
+    }
+    const bool reuse = canReuseSnapshotLayers (g);
+    size_t kept = 0;
     for (auto* snapshot : model.snapshots)
     {
         if (!snapshot->visible)
             continue;
+        // Every preset dims, so the strokes always go through a transparency layer.
         const float alpha = AnnotationModel::opacityPreset (juce::jlimit (0, 5, (int)snapshot->opacity)).alpha;
-        const bool layered = alpha < 1.0f;
-        if (layered)
+
+        if (!reuse)
         {
-            // The layer is an image of the clip's size: keep it to what the strokes cover.
-            float left = std::numeric_limits<float>::max(), right = std::numeric_limits<float>::lowest();
-            for (const auto& stroke : snapshot->strokes)
-                if (strokeIsDrawable (stroke))
-                    for (const auto& p : stroke.points)
-                    {
-                        left = std::min (left, xForFrequency (p.freq));
-                        right = std::max (right, xForFrequency (p.freq));
-                    }
-            if (!(left <= right))
+            std::vector<SnapshotShape> shapes;
+            const auto area = buildSnapshotShapes (*snapshot, shapes);
+            if (shapes.empty())
                 continue;
-            g.saveState();
-            g.reduceClipRegion (
-                juce::Rectangle<float>::leftTopRightBottom (left - 4.0f, 0.0f, right + 4.0f, (float)getHeight())
-                    .getSmallestIntegerContainer());
+            juce::Graphics::ScopedSaveState saved (g);
+            if (!g.reduceClipRegion (area))
+                continue;
             g.beginTransparencyLayer (alpha);
-        }
-        for (auto& stroke : snapshot->strokes)
-        {
-            if (!strokeIsDrawable (stroke))
-                continue;
-            const auto& style = styleOf (stroke);
-            if (!stroke.frozenDrUpper.empty())
-            {
-                if (style.rangeBand)
-                    fillEnvelopeBand (g, stroke, stroke.frozenDrUpper, stroke.frozenDrLower, 0.18f);
-                if (style.levelBand)
-                {
-                    std::vector<float> levels;
-                    for (const auto& p : stroke.points)
-                        levels.push_back (p.dB);
-                    fillEnvelopeBand (g, stroke, stroke.frozenLevelEdge, levels, 0.12f);
-                }
-            }
-            if (!style.line)
-                continue;
-            juce::Path line;
-            for (size_t i = 0; i < stroke.points.size(); ++i)
-            {
-                const juce::Point<float> p (xForFrequency (stroke.points[i].freq), yForLevel (stroke.points[i].dB));
-                if (i == 0)
-                    line.startNewSubPath (p);
-                else
-                    line.lineTo (p);
-            }
-            g.setColour (stroke.colour.withAlpha (0.6f));
-            g.strokePath (line, lineStroke);
-        }
-        if (layered)
-        {
+            drawSnapshotShapes (g, shapes);
             g.endTransparencyLayer();
-            g.restoreState();
+            continue;
+        }
+
+        // The layer image is what beginTransparencyLayer would have drawn into; keeping it saves
+        // rasterising the frozen strokes at every 30 Hz repaint.
+        auto key = snapshotLayerKey (*snapshot, alpha);
+        if (kept == snapshotLayers.size())
+            snapshotLayers.emplace_back();
+        auto& layer = snapshotLayers[kept++];
+        if (layer.key != key)
+        {
+            layer.key = std::move (key);
+            std::vector<SnapshotShape> shapes;
+            layer.area = buildSnapshotShapes (*snapshot, shapes).getIntersection (getLocalBounds());
+            layer.image = {};
+            if (!layer.area.isEmpty())
+            {
+                layer.image = juce::Image (juce::Image::ARGB, layer.area.getWidth(), layer.area.getHeight(), true,
+                                           juce::SoftwareImageType());
+                juce::Graphics layerGraphics (layer.image);
+                layerGraphics.setOrigin (-layer.area.getPosition());
+                drawSnapshotShapes (layerGraphics, shapes);
+            }
+        }
+        if (layer.image.isValid())
+        {
+            juce::Graphics::ScopedSaveState saved (g);
+            g.setOpacity (alpha);
+            g.drawImageAt (layer.image, layer.area.getX(), layer.area.getY());
         }
     }
+    snapshotLayers.resize (kept);
 }
 
 void AnnotationLayer::paintReadout (juce::Graphics& g)
@@ -580,7 +738,8 @@ void AnnotationLayer::paintReadout (juce::Graphics& g)
     if (pressed)
     {
         g.setColour (Theme::getPalette().accent.withAlpha (0.7f));
-        g.drawEllipse (pointer.x - 4.0f, pointer.y - 4.0f, 8.0f, 8.0f, 1.0f);
+        const juce::Rectangle<float> ring (pointer.x - 4.0f, pointer.y - 4.0f, 8.0f, 8.0f);
+        drawWithin (g, ring, [&] { g.drawEllipse (ring, 1.0f); });
     }
 
     const float f = frequencyForX (pointer.x);
@@ -609,10 +768,14 @@ void AnnotationLayer::paintReadout (juce::Graphics& g)
     top = std::max (top, 4);
 
     const auto box = juce::Rectangle<int> (left, top, boxWidth, boxHeight).toFloat();
-    g.setColour (Theme::getSurfaceColour (1.0f).withAlpha ((juce::uint8)0xdd));
-    g.fillRoundedRectangle (box, 3.0f);
-    g.setColour (crossColour);
-    g.drawRoundedRectangle (box, 3.0f, 0.5f);
+    drawWithin (g, box,
+                [&]
+                {
+                    g.setColour (Theme::getSurfaceColour (1.0f).withAlpha ((juce::uint8)0xdd));
+                    g.fillRoundedRectangle (box, 3.0f);
+                    g.setColour (crossColour);
+                    g.drawRoundedRectangle (box, 3.0f, 0.5f);
+                });
     g.setFont (font);
     g.setColour (pressed ? Theme::getPrimaryTextColour() : Theme::getSecondaryTextColour());
     for (int i = 0; i < lines.size(); ++i)

@@ -130,5 +130,23 @@ private:
     void paintSnapshotStrokes (juce::Graphics& g);
     void paintReadout (juce::Graphics& g);
 
+    struct SnapshotShape;
+    /** A snapshot's strokes as its transparency layer holds them, kept between paints. */
+    struct SnapshotLayer
+    {
+        std::vector<juce::uint32> key;
+        juce::Rectangle<int> area;
+        juce::Image image;
+    };
+    bool buildEnvelopeBand (const AnnotationModel::Stroke& stroke, const std::vector<float>& a,
+                            const std::vector<float>& b, juce::Path& band) const;
+    std::vector<juce::uint32> snapshotLayerKey (const AnnotationModel::Snapshot& snapshot, float alpha) const;
+    juce::Rectangle<int> buildSnapshotShapes (const AnnotationModel::Snapshot& snapshot,
+                                              std::vector<SnapshotShape>& shapes) const;
+    bool canReuseSnapshotLayers (juce::Graphics& g) const;
+    static void drawSnapshotShapes (juce::Graphics& g, const std::vector<SnapshotShape>& shapes);
+
+    std::vector<SnapshotLayer> snapshotLayers;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnnotationLayer)
 };
