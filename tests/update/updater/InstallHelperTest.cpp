@@ -431,30 +431,63 @@ TEST_F (InstallHelper, StagingFolderOnAnotherFilesystemStartsNothing)
     EXPECT_FALSE (staged.root.getChildFile ("install.sh").exists());
 }
 
-/** A bare host for the updater, as the plain test runner has no application object. */
-TEST_F (InstallHelper, OutsideAnApplicationTheHelperStaysDisarmed)
+/** The road through the updater's Impl on a bare host: the plain test runner has no
+    application object, so a helper that became ready stays disarmed. */
+TEST_F (InstallHelper, TheRoadEndsInAWarningBeforeQuitting)
 {
-    juce::Component parent;
-    AppUpdater updater (parent);
-    juce::StringArray statuses;
-    updater.onStatus = [&] (juce::String text) { statuses.add (text); };
+    struct Case
+    {
+        const char* name;
+        bool helperBlocks; // its log is a pipe nobody reads, so it never says ready
+        int readyTimeoutMs;
+        juce::String text; // without the recovery files, when it has none
+        bool recoveryFiles;
+    };
+    const std::vector<Case> cases{
+        { "outside an application", false, 30000,
+          "Cannot restart outside a JUCE application. The update helper remains disarmed.", false },
+        { "helper never ready", true, 300,
+          "The update helper did not become ready. Check local permissions/PowerShell policy. No changes were made.",
+          true },
+    };
 
-    AppUpdater::Impl impl (updater, parent);
-    impl.busy = true;
-    impl.installAfterPermission (std::make_shared<Staged> (staged));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TearDown();
+        SetUp();
+        if (c.helperBlocks)
+        {
+            ASSERT_EQ (::mkfifo (staged.root.getChildFile ("helper.log").getFullPathName().toRawUTF8(), 0600), 0);
+        }
 
-    ASSERT_EQ (statuses.size(), 1);
-    EXPECT_EQ (statuses[0], "Preparing restart. Recovery files: " + staged.root.getFullPathName());
-    EXPECT_TRUE (impl.busy);
+        juce::Component parent;
+        AppUpdater updater (parent);
+        juce::StringArray statuses;
+        updater.onStatus = [&] (juce::String text) { statuses.add (text); };
 
-    ASSERT_TRUE (pumpUntil ([&] { return statuses.size() > 1; }, 60000));
-    EXPECT_EQ (statuses[1], "Cannot restart outside a JUCE application. The update helper remains disarmed.");
-    EXPECT_FALSE (impl.busy);
-    EXPECT_TRUE (staged.root.getChildFile ("ready").existsAsFile());
-    EXPECT_FALSE (staged.root.getChildFile ("armed").exists());
+        AppUpdater::Impl impl (updater, parent);
+        impl.helperReadyTimeoutMs = c.readyTimeoutMs;
+        impl.busy = true;
+        impl.installAfterPermission (std::make_shared<Staged> (staged));
 
-    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-    pumpMessages (50);
+        ASSERT_EQ (statuses.size(), 1);
+        EXPECT_EQ (statuses[0], "Preparing restart. Recovery files: " + staged.root.getFullPathName());
+        EXPECT_TRUE (impl.busy);
+
+        ASSERT_TRUE (pumpUntil ([&] { return statuses.size() > 1; }, 60000));
+        const auto text = c.recoveryFiles ? c.text + "\nRecovery files: " + staged.root.getFullPathName() : c.text;
+        EXPECT_EQ (statuses[1], text);
+        EXPECT_FALSE (impl.busy);
+        auto* box = waitForBox();
+        ASSERT_NE (box, nullptr);
+        EXPECT_EQ (box->getName(), "Quenbarrow updates");
+        EXPECT_EQ (messageOf (*box), text);
+
+        EXPECT_EQ (staged.root.getChildFile ("ready").existsAsFile(), !c.helperBlocks);
+        EXPECT_FALSE (staged.root.getChildFile ("armed").exists());
+        closeBoxes();
+    }
 }
 
 } // namespace
