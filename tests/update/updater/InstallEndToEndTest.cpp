@@ -21,11 +21,7 @@ public:
         // A stub zenity records the helper's failure text; a real dialog would wait for a user.
         const auto stubs = temporaryFolder();
         zenityLog = stubs.getChildFile ("zenity.txt");
-        const auto zenity = stubs.getChildFile ("zenity");
-        ASSERT_TRUE (zenity.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$*\" >>" +
-                                                 shellQuoted (zenityLog.getFullPathName()) + "\n",
-                                             false, false, "\n"));
-        ASSERT_TRUE (zenity.setExecutePermission (true));
+        ASSERT_TRUE (makeStubZenity (stubs, zenityLog));
         installation.environment.set ("PATH", stubs.getFullPathName() + ":" +
                                                   juce::SystemStats::getEnvironmentVariable ("PATH", {}));
     }

@@ -125,11 +125,7 @@ public:
         zenityLog = base.getChildFile ("zenity.txt");
         const auto stubs = base.getChildFile ("stubs");
         ASSERT_TRUE (stubs.createDirectory());
-        const auto zenity = stubs.getChildFile ("zenity");
-        ASSERT_TRUE (zenity.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$*\" >>" +
-                                                 shellQuoted (zenityLog.getFullPathName()) + "\n",
-                                             false, false, "\n"));
-        ASSERT_TRUE (zenity.setExecutePermission (true));
+        ASSERT_TRUE (makeStubZenity (stubs, zenityLog));
 
         environment = std::make_unique<ScopedEnvironment>();
         environment->set ("PATH",

@@ -151,6 +151,16 @@ inline bool processRunsWith (const juce::String& text)
     return false;
 }
 
+/** Puts a stub zenity into folder that appends its arguments, one call a line, to log; first on
+    PATH it records the install helper's failure text, where a real dialog would wait for a user. */
+inline bool makeStubZenity (const juce::File& folder, const juce::File& log)
+{
+    const auto zenity = folder.getChildFile ("zenity");
+    return zenity.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$*\" >>" + shellQuoted (log.getFullPathName()) + "\n",
+                                   false, false, "\n")
+           && zenity.setExecutePermission (true);
+}
+
 /** A running "AppImage" for the updater to replace: a fake in an awkward folder, APPIMAGE naming
     it and APPDIR naming the folder that holds this test program, as the AppImage runtime would. */
 struct FakeInstallation
