@@ -41,7 +41,17 @@ WorkspaceView::WorkspaceView (Document& document) : impl (std::make_unique<Impl>
     setOpaque (true);
     setWantsKeyboardFocus (true);
     impl->syncWithDocument();
+    // Before the context, so that it hears of a peer or a showing first.
+    impl->surfaceBackground = std::make_unique<NativeSurfaceBackground> (
+        *this,
+        [this]
+        {
+            const std::lock_guard<std::mutex> lock (impl->sceneMutex);
+            return impl->scene != nullptr ? impl->scene->background : juce::Colour (0xffeeeeee);
+        },
+        [this] { return impl->framesDrawn.load() > 0; });
     impl->context.attachTo (*this);
+    impl->surfaceBackground->contextAttached();
 }
 
 WorkspaceView::~WorkspaceView()
@@ -203,6 +213,8 @@ WorkspaceView::Impl::~Impl()
 void WorkspaceView::Impl::themeChanged()
 {
     syncWithDocument();
+    if (surfaceBackground != nullptr)
+        surfaceBackground->backgroundChanged();
     breadcrumbRow.repaint();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GhostPlacement.h"
+#include "NativeSurface.h"
 #include "SceneBuilder.h"
 #include "SceneRenderer.h"
 #include "ViewModes.h"
@@ -413,6 +414,9 @@ public:
     std::uint64_t textMeasurements = 0;
     bool handlingTokenClick = false;
     std::vector<std::unique_ptr<BreadcrumbToken>> retiredBreadcrumbTokens;
+
+    /** The first member to go. */
+    std::unique_ptr<NativeSurfaceBackground> surfaceBackground;
 
 private:
     JUCE_DECLARE_NON_COPYABLE (Impl)

@@ -8,6 +8,19 @@ namespace quenbarrow
 
 void WorkspaceView::Impl::newOpenGLContextCreated()
 {
+    // The native surface shows black until its first swap, and the shaders and the first frame
+    // take a while on a software renderer: show the theme's background at once.
+    std::shared_ptr<const Scene> published;
+    {
+        const std::lock_guard<std::mutex> lock (sceneMutex);
+        published = scene;
+    }
+    if (published != nullptr)
+    {
+        juce::OpenGLHelpers::clear (published->background.withAlpha (1.0f));
+        context.swapBuffers();
+    }
+
     postRendererStatus (sceneRenderer.create (context, context.getVersion()));
 }
 

@@ -138,8 +138,9 @@ bool ShownView::waitUntilSettled (int quietMilliseconds, int timeoutMilliseconds
     {
         pumpMessages (20);
 
+        // Before the first frame the window already shows the background, which is no picture yet.
         const bool working = !view.isShowing() || !view.getRendererDiagnostics().wasOk() || impl().isTimerRunning() ||
-                             impl().isUpdatePending();
+                             impl().isUpdatePending() || impl().framesDrawn.load() == 0;
         const auto drawn = impl().framesDrawn.load();
         if (working || drawn != frames)
         {

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct _XDisplay;
+
+namespace quenbarrow
+{
+
+/** Keeps a component that an OpenGL context covers in its background colour until the
+    renderer's first frame. Before the context's window exists, the component's area of its window
+    is filled; the context's window then gets the colour as its X background, which the server
+    shows as soon as it is mapped and again on areas a resize uncovers. Without this both are
+    black until the first frame, which takes a while with a software renderer. */
+class NativeSurfaceBackground final : private juce::AsyncUpdater
+{
+public:
+    /** Make this before the context is attached, so that it hears of a peer or a showing before
+        the context does, and call contextAttached right after attaching. background: the colour
+        to show; frameDrawn: whether the renderer has put a frame on the surface, after which a
+        new surface is not cleared. Both are called on the message thread. */
+    NativeSurfaceBackground (juce::Component& surfaceOwner, std::function<juce::Colour()> background,
+                             std::function<bool()> frameDrawn);
+    ~NativeSurfaceBackground() override;
+
+    void contextAttached();
+
+    /** Follows a new background colour on the surfaces already seen, without clearing them. */
+    void backgroundChanged();
+
+private:
+    /** Calls back when the component gets a peer, shows or moves. */
+    class Watcher final : public juce::ComponentMovementWatcher
+    {
+    public:
+        Watcher (juce::Component& component, std::function<void()> changed);
+        void componentMovedOrResized (bool wasMoved, bool wasResized) override;
+        void componentPeerChanged() override;
+        void componentVisibilityChanged() override;
+        using juce::ComponentMovementWatcher::componentMovedOrResized;
+        using juce::ComponentMovementWatcher::componentVisibilityChanged;
+
+    private:
+        std::function<void()> onChange;
+    };
+
+    void handleAsyncUpdate() override;
+    void apply (bool recolourKnown);
+    /** Fills the component's area of its window, before the context's window covers it. */
+    void paintUnderSurface();
+    juce::Rectangle<int> surfaceArea() const;
+    static ::_XDisplay* juceDisplay();
+
+    juce::Component& owner;
+    std::function<juce::Colour()> getBackground;
+    std::function<bool()> isFrameDrawn;
+    std::vector<unsigned long> knownSurfaces;
+    /** Heard before the context's own watcher, and after it. */
+    std::unique_ptr<Watcher> beforeContext, afterContext;
+
+    JUCE_DECLARE_NON_COPYABLE (NativeSurfaceBackground)
+};
+
+} // namespace quenbarrow
