@@ -243,11 +243,6 @@ void WorkspaceView::paint (juce::Graphics& g)
     if (scene == nullptr)
         return;
 
-    // Until the context covers the view, the window paints it, and an opaque view paints every
-    // pixel: the background the first frame will clear to, not black.
-    if (getCachedComponentImage() == nullptr)
-        g.fillAll (scene->background);
-
     std::shared_ptr<const Impl::CalloutList> callouts;
     {
         const std::lock_guard<std::mutex> lock (impl->sceneMutex);
