@@ -3,7 +3,6 @@
 #include <juce_cryptography/juce_cryptography.h>
 
 #include <atomic>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <sys/stat.h>
