@@ -338,6 +338,23 @@ TEST_F (CheckRoad, AnUnreachableFeedIsWarnedAboutOnTheAutomaticCheck)
     EXPECT_FALSE (driver.updater->isBusy());
 }
 
+TEST_F (CheckRoad, DestroyingTheUpdaterEndsAWaitForTheFeedAtOnceAndSilently)
+{
+    UpdateFeed::get().publish (manifestFor (goodRelease()), 30000);
+    UpdaterDriver driver;
+    driver.updater->check (true);
+    pumpMessages (500);
+    ASSERT_EQ (driver.statuses, juce::StringArray (checking));
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    driver.updater.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 5000.0) << "long before the server would answer";
+
+    pumpMessages (1000);
+    EXPECT_EQ (driver.statuses, juce::StringArray (checking));
+    EXPECT_EQ (openBox(), nullptr);
+}
+
 TEST_F (CheckRoad, AGoneParentStopsBoxesButNotStatuses)
 {
     UpdateFeed::get().publish (manifestFor (goodRelease ("0.1.3")));

@@ -226,9 +226,12 @@ public:
         return httpsServer->url (currentRoot);
     }
 
-    void publish (const juce::String& manifestText)
+    /** Serves the manifest, after delayMs of silence when asked. */
+    void publish (const juce::String& manifestText, int delayMs = 0)
     {
-        httpsServer->setRoute (currentRoot + "/quenbarrow/update.json", HttpsRoute::text (manifestText));
+        auto route = HttpsRoute::text (manifestText);
+        route.delayMs = delayMs;
+        httpsServer->setRoute (currentRoot + "/quenbarrow/update.json", route);
     }
 
     /** Serves bytes at a fresh address of the current feed and gives that address. */
