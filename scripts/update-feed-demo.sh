@@ -124,7 +124,8 @@ with open(os.path.join(work, "routes.json"), "w") as f:
 EOF
 
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/home/.config"
-export QUENBARROW_UPDATE_FEED="$feed" APPIMAGE="$target" APPDIR="$(dirname "$(realpath "$program")")"
+appdir=$(dirname "$(realpath "$program")")
+export QUENBARROW_UPDATE_FEED="$feed" APPIMAGE="$target" APPDIR="$appdir"
 case "$road" in
   unreachable) QUENBARROW_UPDATE_FEED="https://127.0.0.1:$closed/feed" ;;
   silent) QUENBARROW_UPDATE_FEED="https://127.0.0.1:$silent/feed" ;;
@@ -135,6 +136,7 @@ echo "update-feed-demo: road $road, feed ${QUENBARROW_UPDATE_FEED:-(unset)}, APP
 
 # Inside the namespace the CA joins the private copy of the system bundle that libcurl reads.
 status=0
+# shellcheck disable=SC2016 # expanded by the inner shell
 "$harness/trusted-run.sh" sh -c 'cat "$1" >> "$QUENBARROW_TEST_CA_BUNDLE" && shift && exec "$@"' demo \
   "$work/certs/ca.pem" "$program" || status=$?
 
