@@ -874,6 +874,36 @@ void PropertiesPanel::changeListenerCallback (juce::ChangeBroadcaster*)
     commitProperties();
 }
 
+bool PropertiesPanel::keyPressed (const juce::KeyPress& key)
+{
+    // Tab from inside a slider's text box would ask the box's own traverser, which leaves the
+    // panel's order for the framework's: the panel moves the focus itself, wherever it is inside.
+    const auto modifiers = key.getModifiers().withoutMouseButtons();
+    if (key.getKeyCode() != juce::KeyPress::tabKey ||
+        (modifiers != juce::ModifierKeys() && modifiers != juce::ModifierKeys (juce::ModifierKeys::shiftModifier)))
+        return false;
+
+    TabCycleTraverser traverser (*this);
+    auto* current = juce::Component::getCurrentlyFocusedComponent();
+    auto* next =
+        modifiers.isShiftDown() ? traverser.getPreviousComponent (current) : traverser.getNextComponent (current);
+    if (next == nullptr)
+        return false;
+
+    // A text box opens its editor, as a tab into it does; one still open takes the focus again.
+    if (auto* box = dynamic_cast<juce::Label*> (next))
+    {
+        box->showEditor();
+        if (auto* editor = box->getCurrentTextEditor())
+            editor->grabKeyboardFocus();
+    }
+    else
+    {
+        next->grabKeyboardFocus();
+    }
+    return true;
+}
+
 bool PropertiesPanel::keyPressed (const juce::KeyPress& key, juce::Component* origin)
 {
     if (origin != &nameField)

@@ -48,6 +48,8 @@ public:
     void paintContent (juce::Graphics&) override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     bool keyPressed (const juce::KeyPress&, juce::Component*) override;
+    /** Tab and Shift+Tab from anywhere inside the panel follow the panel's focus order. */
+    bool keyPressed (const juce::KeyPress&) override;
 
     class TabCycleTraverser;
 

@@ -26,6 +26,13 @@ struct PropertiesPanelAccess
     ContinuousValueSlider& radius() { return p.radiusSlider; }
     ContinuousValueSlider& gamut() { return p.gamutSlider; }
     ContinuousValueSlider& position() { return p.positionSlider; }
+    ContinuousValueSlider& warp() { return p.warpSlider; }
+    ContinuousValueSlider& bias() { return p.biasSlider; }
+    juce::TextEditor& radiusText() { return p.radiusTextField; }
+    juce::TextEditor& positiveTip() { return p.positiveField; }
+    juce::TextEditor& negativeTip() { return p.negativeField; }
+    juce::ColourSelector& selector() { return p.colourSelector; }
+    bool& refreshing() { return p.refreshing; }
     juce::TextEditor& name() { return p.nameField; }
     juce::TextEditor& description() { return p.descriptionField; }
     LedToolButton& linkAxis() { return p.linkAxisButton; }
@@ -548,6 +555,227 @@ namespace
             }
         }
         Theme::setMode (Theme::ThemeMode::light);
+    }
+
+    TEST (PropertiesPanel, ASwatchClickDuringARefreshMovesTheSelectorAndCommitsNothing)
+    {
+        Sidebar s;
+        Scene scene (s.document);
+        s.select (SelectionKind::inflexion, scene.freeChild);
+        s.panel.setPage (1);
+        s.panel.refresh();
+        auto& a = s.access;
+        const auto colour = s.document.selectedProperties()->colour;
+        const auto steps = s.document.undoStack().size();
+        auto* snow = a.swatches()[47];
+        ASSERT_NE (snow->colour, colour);
+
+        a.refreshing() = true;
+        s.pointer.click (*snow, kittest::PointerDriver::centreOf (*snow));
+        a.refreshing() = false;
+        EXPECT_EQ (a.selector().getCurrentColour(), snow->colour);
+        EXPECT_EQ (s.document.selectedProperties()->colour, colour);
+        EXPECT_EQ (s.document.undoStack().size(), steps);
+
+        // Once the refresh is over the same click commits.
+        s.pointer.click (*snow, kittest::PointerDriver::centreOf (*snow));
+        EXPECT_EQ (s.document.selectedProperties()->colour, snow->colour);
+        EXPECT_EQ (s.document.undoStack().size(), steps + 1);
+    }
+
+    TEST (PropertiesPanel, TabThroughTheWindowVisitsTheControlsInOrderAndWraps)
+    {
+        Sidebar s;
+        Scene scene (s.document);
+        s.select (SelectionKind::axis, scene.axis);
+        auto& a = s.access;
+        const std::vector<juce::Component*> expected = { &a.name(),          textBox (a.gamut()), textBox (a.warp()),
+                                                         textBox (a.bias()), &a.radiusText(),     &a.positiveTip(),
+                                                         &a.negativeTip(),   &a.description() };
+        for (auto* c : expected)
+            ASSERT_NE (c, nullptr);
+
+        const auto focusedIndex = [&]
+        {
+            for (size_t i = 0; i < expected.size(); ++i)
+                if (expected[i]->hasKeyboardFocus (true))
+                    return (int)i;
+            return -1;
+        };
+        const auto press = [&] (bool shift)
+        {
+            s.view.getPeer()->handleKeyPress (
+                juce::KeyPress (juce::KeyPress::tabKey, shift ? juce::ModifierKeys::shiftModifier : 0, 0));
+        };
+
+        const auto steps = s.document.undoStack().size();
+        a.name().grabKeyboardFocus();
+        ASSERT_TRUE (pumpUntil ([&] { return focusedIndex() == 0; }));
+        for (size_t step = 1; step <= expected.size(); ++step)
+        {
+            press (false);
+            EXPECT_EQ (focusedIndex(), (int)(step % expected.size())) << "Tab " << step;
+        }
+        for (size_t step = 1; step <= expected.size(); ++step)
+        {
+            press (true);
+            EXPECT_EQ (focusedIndex(), (int)((expected.size() - step) % expected.size())) << "Shift+Tab " << step;
+        }
+        // Passing through the boxes writes nothing into the document.
+        EXPECT_EQ (s.document.undoStack().size(), steps);
+
+        // The Style page: the colour selector's slider boxes, in child order.
+        s.panel.setPage (1);
+        s.panel.refresh();
+        std::vector<juce::Component*> boxes;
+        for (auto* child : a.selector().getChildren())
+            if (auto* slider = dynamic_cast<juce::Slider*> (child); slider != nullptr && slider->isVisible())
+                boxes.push_back (textBox (*slider));
+        ASSERT_GE (boxes.size(), 3u);
+        const auto focusedBox = [&]
+        {
+            for (size_t i = 0; i < boxes.size(); ++i)
+                if (boxes[i]->hasKeyboardFocus (true))
+                    return (int)i;
+            return -1;
+        };
+        static_cast<juce::Label*> (boxes.front())->showEditor();
+        ASSERT_EQ (focusedBox(), 0);
+        for (size_t step = 1; step <= boxes.size(); ++step)
+        {
+            press (false);
+            EXPECT_EQ (focusedBox(), (int)(step % boxes.size())) << "Tab " << step;
+        }
+        press (true);
+        EXPECT_EQ (focusedBox(), (int)boxes.size() - 1);
+    }
+
+    TEST (PropertiesPanel, MinusZeroInThePositionBoxIsStoredAsNegativeZero)
+    {
+        Sidebar s;
+        auto& d = s.document;
+        const auto axis = d.createAxis ({ 1, 0, 0 });
+        const auto child = d.createInflexion (axis, 0.5, axisPoint (*d.findAxis (axis), 0.5));
+        s.select (SelectionKind::inflexion, child);
+        auto& position = s.access.position();
+        ASSERT_TRUE (position.isVisible());
+        ASSERT_EQ (position.getValue(), 0.5);
+        const auto steps = d.undoStack().size();
+
+        s.type (position, "-0.0000");
+        const auto stored = d.findNode (child)->axisPosition;
+        EXPECT_EQ (stored, 0.0);
+        EXPECT_TRUE (std::signbit (stored));
+        EXPECT_EQ (d.undoStack().size(), steps + 1);
+        ASSERT_NE (textBox (position), nullptr);
+        EXPECT_EQ (textBox (position)->getText(), "0.000");
+
+        // At zero already, either zero changes nothing.
+        for (const auto* text : { "-0", "0" })
+        {
+            s.type (position, text);
+            EXPECT_EQ (d.undoStack().size(), steps + 1) << text;
+            EXPECT_TRUE (std::signbit (d.findNode (child)->axisPosition)) << text;
+        }
+        EXPECT_TRUE (s.messages.isEmpty());
+    }
+
+    TEST (PropertiesPanel, LinkChiralMirrorStartsAndEndsItsPick)
+    {
+        Sidebar s;
+        Scene scene (s.document);
+        s.select (SelectionKind::inflexion, scene.linkedAlone);
+        auto& link = s.access.linkChiral();
+        ASSERT_TRUE (link.isVisible());
+        ASSERT_TRUE (link.isEnabled());
+        EXPECT_EQ (link.getTooltip(),
+                   "Link Chiral Mirror: pick an unchiral sibling. Click again or press Esc to cancel.");
+
+        const auto started = [&]
+        {
+            return s.view.getLinkMode() == 2 && link.getToggleState() && link.isLit() &&
+                   s.view.getStatusText().startsWith ("Link Chiral Mirror:");
+        };
+        const auto ended = [&] { return s.view.getLinkMode() == 0 && !link.getToggleState() && !link.isLit(); };
+
+        // A second click ends the pick.
+        s.pointer.click (link, kittest::PointerDriver::centreOf (link));
+        EXPECT_TRUE (started());
+        EXPECT_FALSE (s.access.linkAxis().getToggleState());
+        s.pointer.click (link, kittest::PointerDriver::centreOf (link));
+        EXPECT_TRUE (ended());
+        EXPECT_FALSE (s.view.getStatusText().startsWith ("Link Chiral Mirror:"));
+
+        // Escape in the view ends it too.
+        s.pointer.click (link, kittest::PointerDriver::centreOf (link));
+        ASSERT_TRUE (started());
+        EXPECT_TRUE (s.pointer.key (s.view, juce::KeyPress (juce::KeyPress::escapeKey)));
+        EXPECT_TRUE (ended());
+        EXPECT_TRUE (s.messages.isEmpty()) << s.messages.joinIntoString ("|");
+
+        // Inside an inner workspace the workspace inflexion cannot pick.
+        ASSERT_TRUE (s.document.enter (scene.linkedAlone));
+        s.document.selectWorkspace();
+        EXPECT_TRUE (link.isVisible());
+        EXPECT_FALSE (link.isEnabled());
+        EXPECT_EQ (link.getTooltip(), "Leave this inflexion to pick: objects in its parent are hidden.");
+    }
+
+    TEST (StyleCell, UnderEighteenPixelsDrawsNoSampleButKeepsFrameAndOutline)
+    {
+        Theme::setMode (Theme::ThemeMode::light);
+        const auto red = juce::Colour (0xffff0000);
+        const auto reddish = [] (juce::Colour c) { return c.getAlpha() > 20 && c.getRed() > c.getGreen() + 60; };
+
+        struct Case
+        {
+            int width, height;
+            bool sampleExpected;
+        };
+        const Case cases[] = {
+            { 40, 40, true }, { 17, 40, false }, { 40, 17, false }, { 16, 16, false }, { 3, 3, false }
+        };
+        for (int style = 0; style < 3; ++style)
+            for (const auto& c : cases)
+                for (bool selected : { false, true })
+                {
+                    SCOPED_TRACE (juce::String (style) + " " + juce::String (c.width) + "x" + juce::String (c.height) +
+                                  (selected ? " selected" : ""));
+                    StyleCell cell (style);
+                    cell.colour = red;
+                    cell.selected = selected;
+                    cell.setSize (c.width, c.height);
+                    juce::Image image (juce::Image::ARGB, c.width, c.height, true);
+                    {
+                        juce::Graphics g (image);
+                        cell.paintButton (g, false, true);
+                    }
+
+                    int sample = 0;
+                    for (int y = 0; y < c.height; ++y)
+                        for (int x = 0; x < c.width; ++x)
+                            if (reddish (image.getPixelAt (x, y)))
+                                ++sample;
+                    EXPECT_EQ (sample > 0, c.sampleExpected);
+
+                    if (c.width < 12 || c.height < 12)
+                        continue;
+                    // The pressed frame tints the middle; the outline runs down the left side,
+                    // 3 px in for a selected cell and 2.5 px in for another.
+                    const auto middle = image.getPixelAt (c.width / 2, c.height / 2);
+                    if (!c.sampleExpected)
+                    {
+                        EXPECT_NEAR (middle.getAlpha(), 38, 4);
+                        EXPECT_LT (middle.getBrightness(), 0.05f);
+                    }
+                    const auto edge = image.getPixelAt (selected ? 3 : 2, c.height / 2);
+                    const auto ink = Theme::getPrimaryTextColour();
+                    if (selected)
+                        EXPECT_LT (std::abs (edge.getPerceivedBrightness() - ink.getPerceivedBrightness()), 0.15f)
+                            << edge.toDisplayString (true);
+                    else
+                        EXPECT_GT (edge.getAlpha(), middle.getAlpha()) << edge.toDisplayString (true);
+                }
     }
 
 } // namespace
