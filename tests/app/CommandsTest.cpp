@@ -277,6 +277,11 @@ TEST (Commands, EveryDefaultKeyReachesItsCommandFromTheFirstPressWithoutAClick)
         const auto expected =
             id == CommandIds::focusSelection ? std::vector<juce::CommandID>{} : std::vector<juce::CommandID>{ id };
         EXPECT_EQ (invoked.ids, expected) << std::hex << id << " " << info.defaultKeypresses[0].getTextDescription();
+        // This build has no update feed: the check answers with its box on a later turn.
+        if (id == CommandIds::checkForUpdates)
+        {
+            EXPECT_TRUE (RunningApp::waitForWarningText().startsWith ("Updates are not configured"));
+        }
     }
     impl.commandManager.removeListener (&invoked);
     folder.deleteRecursively();

@@ -54,7 +54,9 @@ TEST (Layout, PlacesEveryControlForWidthAndSidebar)
         EXPECT_EQ (impl.compact, c.width < 768);
         EXPECT_EQ (impl.sidebar.isVisible(), c.fraction > 0.0f);
         if (c.fraction > 0.0f)
+        {
             EXPECT_EQ (impl.sidebar.getBounds(), c.sidebar);
+        }
         EXPECT_EQ (impl.leftToolbar.getBounds(), R (0, 0, 36, 800));
         EXPECT_EQ (impl.rightToolbar.getBounds(), R (c.rightX, 0, 36, 800));
         EXPECT_EQ (impl.editBar.getBounds(), R (50, 14, 100, 42));

@@ -27,7 +27,9 @@ std::vector<MenuRow> rowsOf (const juce::PopupMenu& menu)
         const auto& item = it.getItem();
         rows.push_back ({ item.itemID, item.isSeparator ? "-" : item.text, item.isEnabled });
         if (!item.isSeparator && item.subMenu == nullptr && item.itemID != 0)
+        {
             EXPECT_TRUE (item.image != nullptr || item.itemID >= 0x3000) << item.text;
+        }
     }
     return rows;
 }
