@@ -434,6 +434,41 @@ void AnnotationLayer::paintBandsAndModifications (juce::Graphics& g)
     }
 }
 
+namespace
+{
+bool strokeIsDrawable (const AnnotationModel::Stroke& stroke)
+{
+    if (!stroke.visible || stroke.points.size() < 2)
+        return false;
+    for (const auto& p : stroke.points)
+        if (!(p.freq > 0.0f) || !std::isfinite (p.freq) || !std::isfinite (p.dB))
+            return false;
+    return true;
+}
+
+const juce::PathStrokeType lineStroke (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+} // namespace
+
+/** One filled or stroked shape, built once and drawn directly or into a kept layer. */
+struct AnnotationLayer::Shape
+{
+    juce::Path path;
+    juce::Colour colour;
+    bool stroked = false;
+};
+
+void AnnotationLayer::drawShapes (juce::Graphics& g, const std::vector<Shape>& shapes)
+{
+    for (const auto& shape : shapes)
+    {
+        g.setColour (shape.colour);
+        if (shape.stroked)
+            strokePathWithin (g, shape.path, lineStroke);
+        else
+            fillPathWithin (g, shape.path);
+    }
+}
+
 bool AnnotationLayer::buildEnvelopeBand (const AnnotationModel::Stroke& stroke, const std::vector<float>& a,
                                          const std::vector<float>& b, juce::Path& band) const
 {
@@ -466,26 +501,39 @@ void AnnotationLayer::fillEnvelopeBand (juce::Graphics& g, const AnnotationModel
     fillPathWithin (g, band);
 }
 
-namespace
+const juce::Path& AnnotationLayer::outlineOf (const juce::Uuid& strokeId, juce::Path&& line, float scale)
 {
-bool strokeIsDrawable (const AnnotationModel::Stroke& stroke)
-{
-    if (!stroke.visible || stroke.points.size() < 2)
-        return false;
-    for (const auto& p : stroke.points)
-        if (!(p.freq > 0.0f) || !std::isfinite (p.freq) || !std::isfinite (p.dB))
-            return false;
-    return true;
+    // Outlining a line with curved joints costs about as much as filling it, and a plain line
+    // stays the same from one 30 Hz paint to the next.
+    auto kept = std::find_if (strokeOutlines.begin(), strokeOutlines.end(),
+                              [&] (const StrokeOutline& o) { return o.strokeId == strokeId; });
+    if (kept == strokeOutlines.end())
+    {
+        strokeOutlines.push_back ({});
+        kept = std::prev (strokeOutlines.end());
+        kept->strokeId = strokeId;
+    }
+    if (kept->scale != scale || kept->line != line)
+    {
+        kept->line = std::move (line);
+        kept->scale = scale;
+        kept->outline.clear();
+        lineStroke.createStrokedPath (kept->outline, kept->line, {}, scale);
+    }
+    kept->used = true;
+    return kept->outline;
 }
-
-const juce::PathStrokeType lineStroke (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-} // namespace
 
 void AnnotationLayer::paintStrokes (juce::Graphics& g)
 {
+    for (auto& kept : strokeOutlines)
+        kept.used = false;
+
     if (model.layersVisible && windowIsUsable())
     {
         const auto frame = juce::Time::getMillisecondCounter() / 45u;
+        // The outline is what strokePath would fill, made at the same accuracy.
+        const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
         for (auto* stroke : model.strokes)
         {
             if (!strokeIsDrawable (*stroke))
@@ -523,9 +571,13 @@ void AnnotationLayer::paintStrokes (juce::Graphics& g)
                     line.lineTo (p);
             }
             g.setColour (stroke->colour.withAlpha (0.85f));
-            strokePathWithin (g, line, lineStroke);
+            fillPathWithin (g, outlineOf (stroke->id, std::move (line), scale));
         }
     }
+
+    strokeOutlines.erase (
+        std::remove_if (strokeOutlines.begin(), strokeOutlines.end(), [] (const StrokeOutline& o) { return !o.used; }),
+        strokeOutlines.end());
 
     if (drawing && livePoints.size() >= 2)
     {
@@ -535,26 +587,6 @@ void AnnotationLayer::paintStrokes (juce::Graphics& g)
             live.lineTo (livePoints[i]);
         g.setColour (juce::Colour (0x99ff6b6bu));
         strokePathWithin (g, live, lineStroke);
-    }
-}
-
-/** One filled or stroked shape of a snapshot, built once and drawn into its layer. */
-struct AnnotationLayer::SnapshotShape
-{
-    juce::Path path;
-    juce::Colour colour;
-    bool stroked = false;
-};
-
-void AnnotationLayer::drawSnapshotShapes (juce::Graphics& g, const std::vector<SnapshotShape>& shapes)
-{
-    for (const auto& shape : shapes)
-    {
-        g.setColour (shape.colour);
-        if (shape.stroked)
-            strokePathWithin (g, shape.path, lineStroke);
-        else
-            fillPathWithin (g, shape.path);
     }
 }
 
@@ -575,13 +607,15 @@ void addBits (std::vector<juce::uint32>& key, const std::vector<float>& values)
 }
 } // namespace
 
-std::vector<juce::uint32> AnnotationLayer::snapshotLayerKey (const AnnotationModel::Snapshot& snapshot,
-                                                             float alpha) const
+void AnnotationLayer::makeSnapshotLayerKey (const AnnotationModel::Snapshot& snapshot,
+                                            std::vector<juce::uint32>& key) const
 {
     // Everything the snapshot's layer is drawn from, so a layer kept from an earlier paint is
     // only reused for exactly the same picture, whoever changed the model and however.
-    std::vector<juce::uint32> key{ (juce::uint32)getWidth(), (juce::uint32)getHeight() };
-    for (auto v : { range.freqLo, range.freqHi, range.dbLo, range.dbHi, alpha })
+    key.clear();
+    key.push_back ((juce::uint32)getWidth());
+    key.push_back ((juce::uint32)getHeight());
+    for (auto v : { range.freqLo, range.freqHi, range.dbLo, range.dbHi })
         addBits (key, v);
     for (const auto& stroke : snapshot.strokes)
     {
@@ -599,11 +633,10 @@ std::vector<juce::uint32> AnnotationLayer::snapshotLayerKey (const AnnotationMod
         addBits (key, stroke.frozenDrLower);
         addBits (key, stroke.frozenLevelEdge);
     }
-    return key;
 }
 
 juce::Rectangle<int> AnnotationLayer::buildSnapshotShapes (const AnnotationModel::Snapshot& snapshot,
-                                                           std::vector<SnapshotShape>& shapes) const
+                                                           std::vector<Shape>& shapes) const
 {
     juce::Rectangle<float> covered;
     auto add = [&] (juce::Path&& path, juce::Colour colour, bool stroked)
@@ -681,7 +714,7 @@ void AnnotationLayer::paintSnapshotStrokes (juce::Graphics& g)
 
         if (!reuse)
         {
-            std::vector<SnapshotShape> shapes;
+            std::vector<Shape> shapes;
             const auto area = buildSnapshotShapes (*snapshot, shapes);
             if (shapes.empty())
                 continue;
@@ -689,21 +722,21 @@ void AnnotationLayer::paintSnapshotStrokes (juce::Graphics& g)
             if (!g.reduceClipRegion (area))
                 continue;
             g.beginTransparencyLayer (alpha);
-            drawSnapshotShapes (g, shapes);
+            drawShapes (g, shapes);
             g.endTransparencyLayer();
             continue;
         }
 
         // The layer image is what beginTransparencyLayer would have drawn into; keeping it saves
         // rasterising the frozen strokes at every 30 Hz repaint.
-        auto key = snapshotLayerKey (*snapshot, alpha);
+        makeSnapshotLayerKey (*snapshot, snapshotKeyScratch);
         if (kept == snapshotLayers.size())
             snapshotLayers.emplace_back();
         auto& layer = snapshotLayers[kept++];
-        if (layer.key != key)
+        if (layer.key != snapshotKeyScratch)
         {
-            layer.key = std::move (key);
-            std::vector<SnapshotShape> shapes;
+            std::swap (layer.key, snapshotKeyScratch);
+            std::vector<Shape> shapes;
             layer.area = buildSnapshotShapes (*snapshot, shapes).getIntersection (getLocalBounds());
             layer.image = {};
             if (!layer.area.isEmpty())
@@ -712,7 +745,7 @@ void AnnotationLayer::paintSnapshotStrokes (juce::Graphics& g)
                                            juce::SoftwareImageType());
                 juce::Graphics layerGraphics (layer.image);
                 layerGraphics.setOrigin (-layer.area.getPosition());
-                drawSnapshotShapes (layerGraphics, shapes);
+                drawShapes (layerGraphics, shapes);
             }
         }
         if (layer.image.isValid())

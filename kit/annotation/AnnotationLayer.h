@@ -130,7 +130,7 @@ private:
     void paintSnapshotStrokes (juce::Graphics& g);
     void paintReadout (juce::Graphics& g);
 
-    struct SnapshotShape;
+    struct Shape;
     /** A snapshot's strokes as its transparency layer holds them, kept between paints. */
     struct SnapshotLayer
     {
@@ -140,13 +140,25 @@ private:
     };
     bool buildEnvelopeBand (const AnnotationModel::Stroke& stroke, const std::vector<float>& a,
                             const std::vector<float>& b, juce::Path& band) const;
-    std::vector<juce::uint32> snapshotLayerKey (const AnnotationModel::Snapshot& snapshot, float alpha) const;
+    void makeSnapshotLayerKey (const AnnotationModel::Snapshot& snapshot, std::vector<juce::uint32>& key) const;
     juce::Rectangle<int> buildSnapshotShapes (const AnnotationModel::Snapshot& snapshot,
-                                              std::vector<SnapshotShape>& shapes) const;
+                                              std::vector<Shape>& shapes) const;
+    /** A plain stroke's line and the outline stroking it gave, kept between paints. */
+    struct StrokeOutline
+    {
+        juce::Uuid strokeId;
+        juce::Path line;
+        float scale = 0.0f;
+        juce::Path outline;
+        bool used = false;
+    };
+    const juce::Path& outlineOf (const juce::Uuid& strokeId, juce::Path&& line, float scale);
     bool canReuseSnapshotLayers (juce::Graphics& g) const;
-    static void drawSnapshotShapes (juce::Graphics& g, const std::vector<SnapshotShape>& shapes);
+    static void drawShapes (juce::Graphics& g, const std::vector<Shape>& shapes);
 
     std::vector<SnapshotLayer> snapshotLayers;
+    std::vector<juce::uint32> snapshotKeyScratch; // reused, so a paint that keeps its layers allocates nothing
+    std::vector<StrokeOutline> strokeOutlines;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnnotationLayer)
 };
