@@ -75,6 +75,7 @@ void Application::initialise (const juce::String& commandLine)
     window->setResizeLimits (MainWindow::minimumWidth, MainWindow::minimumHeight, MainWindow::maximumWidth,
                              MainWindow::maximumHeight);
     window->centreWithSize (MainWindow::initialWidth, MainWindow::initialHeight);
+    window->addToDesktop (window->getDesktopWindowStyleFlags());
     window->setVisible (true);
     mainWindow = std::move (window);
     // Keys reach the commands from the first press, before any click in the window.

@@ -6,8 +6,10 @@ namespace quenbarrow
 {
 
 MainWindow::MainWindow (const juce::String& title, juce::Colour background)
-    : juce::DocumentWindow (title, background, juce::DocumentWindow::allButtons, true)
+    : juce::DocumentWindow (title, background, juce::DocumentWindow::allButtons, false)
 {
+    // Off the desktop until it is set up: on Linux each change of title bar or resizability
+    // remakes the native window and brings it to the front, which shows it empty and black.
 }
 
 MainWindow::~MainWindow()
