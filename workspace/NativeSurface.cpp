@@ -60,6 +60,7 @@ NativeSurfaceBackground::NativeSurfaceBackground (juce::Component& surfaceOwner,
     beforeContext = std::make_unique<Watcher> (owner,
                                                [this]
                                                {
+                                                   colourWindow();
                                                    if (!isFrameDrawn())
                                                        paintUnderSurface();
                                                });
@@ -84,12 +85,33 @@ void NativeSurfaceBackground::contextAttached()
 
 void NativeSurfaceBackground::backgroundChanged()
 {
+    colourWindow();
     apply (true);
 }
 
 void NativeSurfaceBackground::handleAsyncUpdate()
 {
     apply (false);
+}
+
+void NativeSurfaceBackground::colourWindow()
+{
+    // A window that is all this component shows the colour from the moment it is mapped,
+    // before anyone has drawn, and wherever X uncovers it before JUCE repaints.
+    auto* peer = owner.getPeer();
+    auto* display = juceDisplay();
+    if (peer == nullptr || display == nullptr)
+        return;
+
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    const auto window = (::Window) (juce::pointer_sized_uint)peer->getNativeHandle();
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes (display, window, &attributes) == 0 ||
+        surfaceArea() != juce::Rectangle<int> (attributes.width, attributes.height))
+        return;
+
+    XSetWindowBackground (display, window, pixelFor (getBackground(), attributes));
+    XFlush (display);
 }
 
 void NativeSurfaceBackground::paintUnderSurface()

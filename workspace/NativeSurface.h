@@ -50,6 +50,8 @@ private:
 
     void handleAsyncUpdate() override;
     void apply (bool recolourKnown);
+    /** Gives the component's window the colour as its X background, when the component is all of it. */
+    void colourWindow();
     /** Fills the component's area of its window, before the context's window covers it. */
     void paintUnderSurface();
     juce::Rectangle<int> surfaceArea() const;
