@@ -1,6 +1,10 @@
 // What one repaint of the annotation layer costs at its 30 Hz rate: a 1200 × 800 layer with 50
 // strokes of 32 points in every style and their live envelopes, three bands with modifications,
 // a snapshot of 10 frozen strokes and the readout, drawn by the software renderer.
+// The layer keeps a snapshot's rendered layer and its plain lines' outlines between paints, so
+// a repaint with nothing changed (the pointer moving between timer steps) differs from a repaint
+// after a timer step with a moving analyser, which changes every envelope and following line;
+// the last argument measures the latter.
 
 #include "kit/annotation/AnnotationLayer.h"
 
@@ -78,9 +82,10 @@ void BM_AnnotationLayerPaint (benchmark::State& state)
     AnnotationLayer layer (model, range);
     layer.setSize (1200, 800);
     // About ±6 dB of live envelope around each stroke.
-    layer.getLevelAt = [] (float hz, float& level, float& follow, float& drMin, float& drMax)
+    float phase = 0.3f;
+    layer.getLevelAt = [&phase] (float hz, float& level, float& follow, float& drMin, float& drMax)
     {
-        level = spectrumLevel (hz, 0.3f);
+        level = spectrumLevel (hz, phase);
         follow = 1.0f;
         drMin = level - 6.0f;
         drMax = level + 6.0f;
@@ -91,7 +96,8 @@ void BM_AnnotationLayerPaint (benchmark::State& state)
     layer.pointer = { 900.0f, 500.0f };
     layer.hovering = true;
     layer.pressed = true;
-    // Parts left out, to see where the time goes: 1 without the snapshot, 2 without the strokes.
+    // Parts left out, to see where the time goes: 1 without the snapshot, 2 without the strokes;
+    // 3 with everything, each paint after a timer step with the analyser moving.
     if (state.range (0) == 1)
         model.snapshots.clear();
     if (state.range (0) == 2)
@@ -100,6 +106,13 @@ void BM_AnnotationLayerPaint (benchmark::State& state)
     juce::Image image (juce::Image::ARGB, 1200, 800, true, juce::SoftwareImageType());
     for (auto _ : state)
     {
+        if (state.range (0) == 3)
+        {
+            state.PauseTiming();
+            phase += 0.05f;
+            layer.refreshLiveEnvelopes();
+            state.ResumeTiming();
+        }
         image.clear (image.getBounds());
         juce::Graphics g (image);
         layer.paint (g);
@@ -112,6 +125,7 @@ BENCHMARK (BM_AnnotationLayerPaint)
     ->Arg (0)
     ->Arg (1)
     ->Arg (2)
+    ->Arg (3)
     ->Unit (benchmark::kMillisecond)
     ->Repetitions (5)
     ->ReportAggregatesOnly (true);
