@@ -31,24 +31,24 @@ namespace
     }
 } // namespace
 
-NativeSurfaceBackground::Watcher::Watcher (juce::Component& watched, std::function<void()> changed)
+NativeSurfaceBackground::Watcher::Watcher (juce::Component& watched, std::function<void (bool)> changed)
     : juce::ComponentMovementWatcher (&watched), onChange (std::move (changed))
 {
 }
 
 void NativeSurfaceBackground::Watcher::componentMovedOrResized (bool, bool)
 {
-    onChange();
+    onChange (true);
 }
 
 void NativeSurfaceBackground::Watcher::componentPeerChanged()
 {
-    onChange();
+    onChange (false);
 }
 
 void NativeSurfaceBackground::Watcher::componentVisibilityChanged()
 {
-    onChange();
+    onChange (false);
 }
 
 //==============================================================================
@@ -57,11 +57,15 @@ NativeSurfaceBackground::NativeSurfaceBackground (juce::Component& surfaceOwner,
                                                   std::function<bool()> frameDrawn)
     : owner (surfaceOwner), getBackground (std::move (background)), isFrameDrawn (std::move (frameDrawn))
 {
+    // Moves and resizes matter only while the window is being set up, before the first frame.
     beforeContext = std::make_unique<Watcher> (owner,
-                                               [this]
+                                               [this] (bool moved)
                                                {
+                                                   const bool drawn = isFrameDrawn();
+                                                   if (moved && drawn)
+                                                       return;
                                                    colourWindow();
-                                                   if (!isFrameDrawn())
+                                                   if (!drawn)
                                                        paintUnderSurface();
                                                });
 }
@@ -74,12 +78,18 @@ NativeSurfaceBackground::~NativeSurfaceBackground()
 void NativeSurfaceBackground::contextAttached()
 {
     // Now, and once more from the message loop in case the context makes its window later.
+    // A resize makes a new surface only when it attaches or detaches the context.
     afterContext = std::make_unique<Watcher> (owner,
-                                              [this]
+                                              [this] (bool moved)
                                               {
+                                                  const auto* attachment = owner.getCachedComponentImage();
+                                                  if (moved && attachment == lastAttachment)
+                                                      return;
+                                                  lastAttachment = attachment;
                                                   apply (false);
                                                   triggerAsyncUpdate();
                                               });
+    lastAttachment = owner.getCachedComponentImage();
     apply (false);
 }
 

@@ -33,11 +33,11 @@ public:
     void backgroundChanged();
 
 private:
-    /** Calls back when the component gets a peer, shows or moves. */
+    /** Calls back when the component gets a peer or shows (false), or moves or resizes (true). */
     class Watcher final : public juce::ComponentMovementWatcher
     {
     public:
-        Watcher (juce::Component& component, std::function<void()> changed);
+        Watcher (juce::Component& component, std::function<void (bool moved)> changed);
         void componentMovedOrResized (bool wasMoved, bool wasResized) override;
         void componentPeerChanged() override;
         void componentVisibilityChanged() override;
@@ -45,7 +45,7 @@ private:
         using juce::ComponentMovementWatcher::componentVisibilityChanged;
 
     private:
-        std::function<void()> onChange;
+        std::function<void (bool)> onChange;
     };
 
     void handleAsyncUpdate() override;
@@ -61,6 +61,8 @@ private:
     std::function<juce::Colour()> getBackground;
     std::function<bool()> isFrameDrawn;
     std::vector<unsigned long> knownSurfaces;
+    /** The context's attachment when last looked at: a new one has made a new surface. */
+    const juce::CachedComponentImage* lastAttachment = nullptr;
     /** Heard before the context's own watcher, and after it. */
     std::unique_ptr<Watcher> beforeContext, afterContext;
 
