@@ -182,6 +182,7 @@ void NativeSurfaceBackground::apply (bool recolourKnown)
         return;
 
     const auto colour = getBackground();
+    bool cleared = false;
     for (unsigned int i = 0; i < count; ++i)
     {
         XWindowAttributes attributes{};
@@ -196,7 +197,10 @@ void NativeSurfaceBackground::apply (bool recolourKnown)
         XSetWindowBackground (display, children[i], pixelFor (colour, attributes));
         // Clearing a surface that already holds a frame would wipe it until the next one.
         if (!known && !isFrameDrawn())
+        {
             XClearWindow (display, children[i]);
+            cleared = true;
+        }
         if (!known)
             knownSurfaces.push_back (children[i]);
     }
@@ -207,7 +211,11 @@ void NativeSurfaceBackground::apply (bool recolourKnown)
                          knownSurfaces.end());
     if (children != nullptr)
         XFree (children);
-    XFlush (display);
+    // A new surface is on the screen in its colour before anything else happens.
+    if (cleared)
+        XSync (display, False);
+    else
+        XFlush (display);
 }
 
 } // namespace quenbarrow
