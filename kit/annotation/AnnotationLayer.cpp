@@ -503,8 +503,8 @@ void AnnotationLayer::fillEnvelopeBand (juce::Graphics& g, const AnnotationModel
 
 const juce::Path& AnnotationLayer::outlineOf (const juce::Uuid& strokeId, juce::Path&& line, float scale)
 {
-    // Outlining a line with curved joints costs about as much as filling it, and a plain line
-    // stays the same from one 30 Hz paint to the next.
+    // Outlining a line with curved joints is work worth sparing at 30 Hz, and a plain line stays
+    // the same from one paint to the next; a line that changed gets a new outline.
     auto kept = std::find_if (strokeOutlines.begin(), strokeOutlines.end(),
                               [&] (const StrokeOutline& o) { return o.strokeId == strokeId; });
     if (kept == strokeOutlines.end())

@@ -219,19 +219,27 @@ TEST (AnnotationLayerPaintCache, ThemeSwitchShowsInTheNextPaint)
 
 TEST (AnnotationLayerPaintCache, AKeptSnapshotLayerMatchesTheTransparencyLayer)
 {
-    // Painting into a larger picture than the layer takes the transparency layer itself, since
-    // a kept layer only covers the layer's bounds; both must give the same pixels.
+    // The layer sits inside a window, so its paint is offset. Clipped to the layer's bounds the
+    // paint draws a kept layer; a clip reaching past them takes the transparency layer itself,
+    // since a kept layer only covers the layer's bounds. Both must give the same pixels.
     Scene s;
     s.model.strokes.clear();
     s.model.bands.clear();
     s.layer.hovering = s.layer.pressed = false;
-    const auto kept = Scene::render (s.layer);
-    juce::Image larger (juce::Image::ARGB, s.width + 20, s.height + 20, true);
+    const juce::Point<int> offset (37, 23);
+    auto paintInWindow = [&] (bool clippedToLayer)
     {
-        juce::Graphics g (larger);
+        juce::Image window (juce::Image::ARGB, s.width + 60, s.height + 40, true);
+        juce::Graphics g (window);
+        g.setOrigin (offset);
+        if (clippedToLayer)
+            g.reduceClipRegion (s.layer.getLocalBounds());
         s.layer.paint (g);
-    }
-    EXPECT_TRUE (samePixels (larger.getClippedImage (kept.getBounds()).createCopy(), kept));
+        return window.getClippedImage (s.layer.getLocalBounds() + offset).createCopy();
+    };
+    const auto kept = paintInWindow (true);
+    EXPECT_TRUE (samePixels (paintInWindow (true), kept));
+    EXPECT_TRUE (samePixels (paintInWindow (false), kept));
     EXPECT_FALSE (samePixels (kept, juce::Image (juce::Image::ARGB, s.width, s.height, true)));
 }
 } // namespace
