@@ -401,6 +401,10 @@ public:
     std::atomic<std::uint64_t> framesDrawn{ 0 };
     std::uint64_t timerTicks = 0;
 
+    // Frame timing for benchmarks: when the render thread began and ended its last Scene draw,
+    // on the high-resolution millisecond counter. Written before framesDrawn counts the frame.
+    std::atomic<double> sceneDrawStartMs{ 0.0 }, sceneDrawEndMs{ 0.0 };
+
     // Breadcrumb and depth picker handlers. A token's click may rebuild the row: tokens
     // replaced while a click runs leave the row at once and are deleted by the next timer tick,
     // as closed pickers are.

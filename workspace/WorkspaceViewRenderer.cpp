@@ -26,6 +26,7 @@ void WorkspaceView::Impl::newOpenGLContextCreated()
 
 void WorkspaceView::Impl::renderOpenGL()
 {
+    const auto drawStart = juce::Time::getMillisecondCounterHiRes();
     std::shared_ptr<const Scene> drawn;
     {
         const std::lock_guard<std::mutex> lock (sceneMutex);
@@ -35,6 +36,8 @@ void WorkspaceView::Impl::renderOpenGL()
         return;
 
     sceneRenderer.draw (*drawn, context.getRenderingScale());
+    sceneDrawStartMs.store (drawStart);
+    sceneDrawEndMs.store (juce::Time::getMillisecondCounterHiRes());
     frameRendered.exchange (true);
     ++framesDrawn;
 }

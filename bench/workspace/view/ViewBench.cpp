@@ -1,17 +1,34 @@
 // Frames of the workspace view through OpenGL at 1200 x 800, and an idle view. They need a
 // display: run under Xvfb with Mesa's llvmpipe, for example
-//   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/workspace_view_bench
+//   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX" build/bench/workspace_view_bench
 //
-// - Frame: one Scene drawn by the renderer and finished (glFinish), timed on the render thread.
-// - View frame: the view rebuilds its Scene on the message thread until the render thread has drawn it.
+// - Frame: one Scene drawn by the renderer and finished (glFinish), timed on the render thread:
+//   the raw scene draw, without the view around it.
+// - View frame: what the user waits for, from the change that asks for a frame (a camera move,
+//   a document edit, an orbit drag step sent through the window) to the end of the buffer swap
+//   that presents it, with its phases as counters (medians, ms): change, wait (render loop
+//   pause and message-thread lock), draw (Scene), overlay (2-D overlay into its texture),
+//   composite (overlay over the Scene) and swap. The message loop sleeps between messages as
+//   the application's does.
+// - View frame to scene draw: both of the above on the nested workspace, taken in turns in
+//   the same run so that the machine's load falls on both alike, and their ratio.
 // - Idle: once a shown view has settled, no frame is drawn and no timer tick happens in two seconds.
+//
+// Besides the phases, the view frames report per frame the CPU time of this process (cpu_ms),
+// its page faults (faults) and the X server's CPU time (server_cpu_ms), which the machine's
+// load disturbs less than the clock, and the resident memory at the end (resident_mb).
+//
+// The program keeps freed memory in the process (see GuiBenchMain.cpp); set
+// QUENBARROW_BENCH_RELEASE_MEMORY=1 to measure with glibc's default trimming instead.
 
+#include "PresentedFrames.h"
+
+#include "tests/support/MessagePump.h"
 #include "tests/support/workspace/WorkspaceFixture.h"
+#include "tests/workspace/EventPath.h"
 #include "workspace/SceneBuilder.h"
 #include "workspace/SceneRenderer.h"
 #include "workspace/WorkspaceViewImpl.h"
-
-#include "tests/support/MessagePump.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,18 +45,6 @@ constexpr int frameWidth = 1200, frameHeight = 800;
 bool guiAvailable()
 {
     return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
-}
-
-bool pumpUntil (const std::function<bool()>& condition, double timeoutMs = 10000.0)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > end)
-            return false;
-        quenbarrow::test::runMessageLoopFor (1);
-    }
-    return true;
 }
 
 /** Draws a Scene on request and times the draw on the render thread. */
@@ -63,7 +68,7 @@ public:
         renderer.draw (*scene, 1.0);
         glFinish();
         milliseconds = juce::Time::getMillisecondCounterHiRes() - start;
-        drawn.signal();
+        ++draws;
     }
 
     void openGLContextClosing() override { renderer.release(); }
@@ -73,7 +78,69 @@ public:
     juce::String status;
     std::atomic<bool> created{ false }, requested{ false };
     double milliseconds = 0.0;
-    juce::WaitableEvent drawn;
+    std::atomic<int> draws{ 0 };
+};
+
+/** A window of its own with a context that draws one fixed Scene, as the view's renderer does,
+    without component painting. */
+class RawSceneDraw
+{
+public:
+    explicit RawSceneDraw (const test::WorkspaceFixture& fixture) : frames (makeScene (fixture))
+    {
+        window.setSize (frameWidth, frameHeight);
+        window.addToDesktop (0);
+        window.setVisible (true);
+        requestWorkspaceContext (context);
+        context.setContinuousRepainting (false);
+        context.setComponentPaintingEnabled (false);
+        context.setRenderer (&frames);
+        context.attachTo (window);
+    }
+
+    ~RawSceneDraw() { context.detach(); }
+
+    bool started()
+    {
+        return bench::dispatchUntil ([this] { return frames.created.load(); }) && frames.status.isEmpty();
+    }
+
+    /** Draws the Scene once; milliseconds on the render thread, finished. Returns once the X
+        server has taken the swapped image too, so that the next frame measured does not wait
+        for it. */
+    double draw()
+    {
+        // The render thread serves the view's context too, which may want the message thread.
+        const auto drawsBefore = frames.draws.load();
+        const auto swapsBefore = bench::presentStamps().swaps;
+        frames.requested = true;
+        context.triggerRepaint();
+        bench::dispatchUntil (
+            [&]
+            {
+                const auto stamps = bench::presentStamps();
+                return frames.draws.load() > drawsBefore && stamps.swaps > swapsBefore &&
+                       stamps.swapEndMs >= stamps.swapStartMs;
+            });
+        bench::displayHasCaughtUp();
+        return frames.milliseconds;
+    }
+
+    int triangles() const { return (int)(frames.scene->vertices.size() / 3); }
+
+private:
+    static std::shared_ptr<const Scene> makeScene (const test::WorkspaceFixture& fixture)
+    {
+        SceneInputs inputs;
+        inputs.viewWidth = frameWidth;
+        inputs.viewHeight = frameHeight;
+        inputs.colours = SceneColours::fromTheme();
+        return buildScene (fixture.contents(), inputs);
+    }
+
+    TimedFrames frames;
+    juce::Component window;
+    juce::OpenGLContext context;
 };
 
 void drawFrames (benchmark::State& state, const test::WorkspaceFixture& fixture)
@@ -83,40 +150,21 @@ void drawFrames (benchmark::State& state, const test::WorkspaceFixture& fixture)
         state.SkipWithError ("no display");
         return;
     }
-
-    SceneInputs inputs;
-    inputs.viewWidth = frameWidth;
-    inputs.viewHeight = frameHeight;
-    inputs.colours = SceneColours::fromTheme();
-    TimedFrames frames (buildScene (fixture.contents(), inputs));
-
-    juce::Component window;
-    window.setSize (frameWidth, frameHeight);
-    window.addToDesktop (0);
-    window.setVisible (true);
-    juce::OpenGLContext context;
-    requestWorkspaceContext (context);
-    context.setContinuousRepainting (false);
-    context.setComponentPaintingEnabled (false);
-    context.setRenderer (&frames);
-    context.attachTo (window);
-
-    if (!pumpUntil ([&] { return frames.created.load(); }) || frames.status.isNotEmpty())
+    RawSceneDraw raw (fixture);
+    if (!raw.started())
     {
-        context.detach();
         state.SkipWithError ("the renderer did not start");
         return;
     }
-
+    const auto usageBefore = bench::ProcessUsage::now();
+    int frames = 0;
     for (auto _ : state)
     {
-        frames.requested = true;
-        context.triggerRepaint();
-        frames.drawn.wait();
-        state.SetIterationTime (frames.milliseconds / 1000.0);
+        state.SetIterationTime (raw.draw() / 1000.0);
+        ++frames;
     }
-    context.detach();
-    state.counters["triangles"] = (double)(frames.scene->vertices.size() / 3);
+    bench::ProcessUsage::now().reportSince (usageBefore, frames, state);
+    state.counters["triangles"] = raw.triangles();
 }
 
 void BM_FrameNestedTwentyByFive (benchmark::State& state)
@@ -130,16 +178,16 @@ void BM_FrameEmptyWorkspace (benchmark::State& state)
 }
 
 //==============================================================================
-/** The 20 x 5 nested workspace of the scene fixture, made through the document's edits. */
-void buildNested (Document& document)
+/** The fixture's root children and grandchildren, made through the document's edits. */
+void buildFromFixture (Document& document, const test::WorkspaceFixture& fixture)
 {
-    const auto fixture = test::WorkspaceFixture::nested();
-    const auto& root = fixture.node (fixture.rootId());
-    for (auto& childId : root.children)
+    for (auto& childId : fixture.node (fixture.rootId()).children)
     {
         const auto& child = fixture.node (childId);
         const auto id = document.createInflexion ({}, 0.0, child.position);
         document.setRadius (id, child.radius);
+        if (child.children.empty())
+            continue;
         document.enter (id);
         for (auto& grandchildId : child.children)
             document.createInflexion ({}, 0.0, fixture.node (grandchildId).position);
@@ -149,47 +197,53 @@ void buildNested (Document& document)
     document.cancelCoalescing();
 }
 
-struct ShownNestedView
+struct ShownView
 {
-    ShownNestedView()
+    explicit ShownView (const test::WorkspaceFixture& fixture)
     {
-        buildNested (document);
+        buildFromFixture (document, fixture);
         view = std::make_unique<WorkspaceView> (document);
         document.onChanged = [this] { view->documentChanged(); };
         view->setSize (frameWidth, frameHeight);
         view->addToDesktop (0);
         view->setVisible (true);
+        events = std::make_unique<test::EventPath> (*view);
     }
 
+    ~ShownView() { document.onChanged = nullptr; }
+
+    WorkspaceView::Impl& impl() { return view->getImpl(); }
+
+    /** Drawn, and no frame in the last 300 ms. */
     bool waitUntilSettled()
     {
-        auto& impl = view->getImpl();
-        if (!pumpUntil ([&] { return view->getRendererDiagnostics().wasOk(); }))
+        if (!bench::dispatchUntil ([this] { return view->getRendererDiagnostics().wasOk(); }, 30000.0))
             return false;
-        auto frames = impl.framesDrawn.load();
+        auto frames = impl().framesDrawn.load();
         for (int rounds = 0; rounds < 50; ++rounds)
         {
-            quenbarrow::test::runMessageLoopFor (300);
-            if (impl.framesDrawn.load() == frames)
+            test::runMessageLoopFor (300);
+            if (impl().framesDrawn.load() == frames)
                 return true;
-            frames = impl.framesDrawn.load();
+            frames = impl().framesDrawn.load();
         }
         return false;
     }
 
     Document document;
     std::unique_ptr<WorkspaceView> view;
+    std::unique_ptr<test::EventPath> events;
 };
 
-/** A shown view on the nested workspace that has drawn and settled, or none when the benchmark was skipped. */
-std::unique_ptr<ShownNestedView> settledNestedView (benchmark::State& state)
+/** A shown view on the fixture that has drawn and settled, or none when the benchmark was skipped. */
+std::unique_ptr<ShownView> settledView (benchmark::State& state, const test::WorkspaceFixture& fixture)
 {
     if (!guiAvailable())
     {
         state.SkipWithError ("no display");
         return nullptr;
     }
-    auto shown = std::make_unique<ShownNestedView>();
+    auto shown = std::make_unique<ShownView> (fixture);
     if (!shown->waitUntilSettled())
     {
         state.SkipWithError ("the view did not settle");
@@ -198,37 +252,153 @@ std::unique_ptr<ShownNestedView> settledNestedView (benchmark::State& state)
     return shown;
 }
 
-void BM_ViewFrameNestedTwentyByFive (benchmark::State& state)
+/** Times presented frames of one kind of change, each with its phases. */
+void viewFrames (benchmark::State& state, ShownView& shown, const std::function<void (int)>& change)
 {
-    const auto shown = settledNestedView (state);
-    if (shown == nullptr)
-        return;
-
-    auto& impl = shown->view->getImpl();
+    bench::PhaseReport report;
+    int index = 0;
+    const auto serverCpuBefore = bench::serverCpuMs();
+    const auto usageBefore = bench::ProcessUsage::now();
     for (auto _ : state)
     {
-        const auto before = impl.framesDrawn.load();
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        impl.camera.yaw = std::remainder (impl.camera.yaw + 0.01, juce::MathConstants<double>::twoPi);
-        impl.rebuildScene();
-        pumpUntil ([&] { return impl.framesDrawn.load() > before; });
-        state.SetIterationTime ((juce::Time::getMillisecondCounterHiRes() - start) / 1000.0);
+        bench::FramePhases phases;
+        const auto step = index++;
+        if (!bench::timeViewFrame (
+                shown.impl(), [&] { change (step); }, phases))
+        {
+            state.SkipWithError ("no frame was presented");
+            return;
+        }
+        report.add (phases);
+        state.SetIterationTime (phases.total / 1000.0);
     }
+    report.report (state);
+    if (index > 0)
+    {
+        state.counters["server_cpu_ms"] = (bench::serverCpuMs() - serverCpuBefore) / index;
+        bench::ProcessUsage::now().reportSince (usageBefore, index, state);
+    }
+}
+
+/** A small turn of the camera: what each step of an orbit drag asks of the view. */
+void turnCamera (WorkspaceView::Impl& impl, int step)
+{
+    impl.orbitBy (step % 2 == 0 ? 4.0 : -4.0, 0.0);
+    impl.rebuildScene();
+}
+
+void BM_ViewFrameNestedTwentyByFive (benchmark::State& state)
+{
+    if (const auto shown = settledView (state, test::WorkspaceFixture::nested()))
+        viewFrames (state, *shown, [&] (int step) { turnCamera (shown->impl(), step); });
+}
+
+void BM_ViewFrameEmptyWorkspace (benchmark::State& state)
+{
+    if (const auto shown = settledView (state, test::WorkspaceFixture()))
+        viewFrames (state, *shown, [&] (int step) { turnCamera (shown->impl(), step); });
+}
+
+/** A document edit: one child of the nested workspace moved back and forth. */
+void BM_ViewFrameEditNestedTwentyByFive (benchmark::State& state)
+{
+    const auto shown = settledView (state, test::WorkspaceFixture::nested());
+    if (shown == nullptr)
+        return;
+    auto& document = shown->document;
+    const auto childId = document.currentWorkspaceNode().children.front();
+    const auto home = document.findNode (childId)->position;
+    viewFrames (state, *shown,
+                [&] (int step)
+                {
+                    const auto offset = step % 2 == 0 ? 0.05 : 0.0;
+                    if (!document.moveInflexion (childId, home + Vec3{ offset, 0.0, 0.0 }))
+                        state.SkipWithError ("the move was refused");
+                });
+}
+
+/** Orbit drag steps on empty space, 10 px back and forth, sent through the window: the pointer
+    event to the presented frame. */
+void orbitFrames (benchmark::State& state, const test::WorkspaceFixture& fixture)
+{
+    const auto shown = settledView (state, fixture);
+    if (shown == nullptr)
+        return;
+    const juce::Point<float> empty (60.0f, frameHeight - 60.0f);
+    shown->events->press (empty);
+    if (shown->impl().dragMode != DragMode::orbit)
+    {
+        state.SkipWithError ("the press did not start an orbit");
+        return;
+    }
+    // The press asks for a frame of its own; the steps start once it is on the screen.
+    shown->waitUntilSettled();
+    const juce::Point<float> targets[] = { empty + juce::Point<float> (10.0f, 4.0f), empty };
+    viewFrames (state, *shown, [&] (int step) { shown->events->drag (targets[step % 2]); });
+    shown->events->release (empty);
+}
+
+void BM_OrbitFrameNested (benchmark::State& state)
+{
+    orbitFrames (state, test::WorkspaceFixture::nested());
+}
+
+void BM_OrbitFrameFlat200 (benchmark::State& state)
+{
+    orbitFrames (state, test::WorkspaceFixture::flat (200));
+}
+
+/** The view frame and the raw scene draw of the nested workspace in turns, and their ratio. */
+void BM_ViewFrameToSceneDrawNested (benchmark::State& state)
+{
+    const auto fixture = test::WorkspaceFixture::nested();
+    const auto shown = settledView (state, fixture);
+    if (shown == nullptr)
+        return;
+    RawSceneDraw raw (fixture);
+    if (!raw.started())
+    {
+        state.SkipWithError ("the renderer did not start");
+        return;
+    }
+    shown->waitUntilSettled();
+
+    bench::PhaseReport report;
+    std::vector<double> rawDraws;
+    int index = 0;
+    for (auto _ : state)
+    {
+        rawDraws.push_back (raw.draw());
+        bench::FramePhases phases;
+        const auto step = index++;
+        if (!bench::timeViewFrame (
+                shown->impl(), [&] { turnCamera (shown->impl(), step); }, phases))
+        {
+            state.SkipWithError ("no frame was presented");
+            return;
+        }
+        report.add (phases);
+        state.SetIterationTime (phases.total / 1000.0);
+    }
+    report.report (state);
+    const auto rawMedian = bench::median (rawDraws);
+    state.counters["scene_draw_ms"] = rawMedian;
+    state.counters["ratio"] = rawMedian > 0.0 ? report.medianTotal() / rawMedian : 0.0;
 }
 
 void BM_IdleView (benchmark::State& state)
 {
-    const auto shown = settledNestedView (state);
+    const auto shown = settledView (state, test::WorkspaceFixture::nested());
     if (shown == nullptr)
         return;
 
-    auto& impl = shown->view->getImpl();
+    auto& impl = shown->impl();
     std::uint64_t frames = 0, ticks = 0;
     for (auto _ : state)
     {
         const auto framesBefore = impl.framesDrawn.load();
         const auto ticksBefore = impl.timerTicks;
-        quenbarrow::test::runMessageLoopFor (2000);
+        test::runMessageLoopFor (2000);
         frames += impl.framesDrawn.load() - framesBefore;
         ticks += impl.timerTicks - ticksBefore;
     }
@@ -238,20 +408,16 @@ void BM_IdleView (benchmark::State& state)
         state.SkipWithError ("an idle view drew frames or ticked");
 }
 
-BENCHMARK (BM_FrameNestedTwentyByFive)
-    ->UseManualTime()
-    ->Unit (benchmark::kMillisecond)
-    ->Repetitions (9)
-    ->ReportAggregatesOnly (true);
-BENCHMARK (BM_FrameEmptyWorkspace)
-    ->UseManualTime()
-    ->Unit (benchmark::kMillisecond)
-    ->Repetitions (9)
-    ->ReportAggregatesOnly (true);
-BENCHMARK (BM_ViewFrameNestedTwentyByFive)
-    ->UseManualTime()
-    ->Unit (benchmark::kMillisecond)
-    ->Repetitions (9)
-    ->ReportAggregatesOnly (true);
+#define FRAME_BENCHMARK(name)                                                                                          \
+    BENCHMARK (name)->UseManualTime()->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true)
+
+FRAME_BENCHMARK (BM_FrameNestedTwentyByFive);
+FRAME_BENCHMARK (BM_FrameEmptyWorkspace);
+FRAME_BENCHMARK (BM_ViewFrameNestedTwentyByFive);
+FRAME_BENCHMARK (BM_ViewFrameEditNestedTwentyByFive);
+FRAME_BENCHMARK (BM_ViewFrameEmptyWorkspace);
+FRAME_BENCHMARK (BM_OrbitFrameNested);
+FRAME_BENCHMARK (BM_OrbitFrameFlat200);
+BENCHMARK (BM_ViewFrameToSceneDrawNested)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (40);
 BENCHMARK (BM_IdleView)->Iterations (1)->Unit (benchmark::kMillisecond);
 } // namespace
