@@ -14,6 +14,8 @@
 #include <atomic>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <vector>
 
 namespace
 {
@@ -32,6 +34,18 @@ double threadCpuMs()
 
 std::atomic<std::uint64_t> swapCount{ 0 };
 std::atomic<double> swapCpu{ 0.0 }, swapStart{ 0.0 }, swapEnd{ 0.0 }, windowBind{ 0.0 }, windowBindBeforeSwap{ 0.0 };
+
+/** One swap, with the view's last Scene draw as it stood when the swap began. */
+struct SwapRecord
+{
+    double drawStartMs = 0.0, drawEndMs = 0.0, windowBindMs = 0.0, swapStartMs = 0.0, swapEndMs = 0.0, swapCpuMs = 0.0;
+};
+
+// The framework may draw a second frame at once after the first; the message thread, locked
+// out meanwhile, then sees only the second's stamps. So each swap keeps its own.
+std::mutex historyMutex;
+std::vector<SwapRecord> history;
+std::atomic<quenbarrow::WorkspaceView::Impl*> watchedView{ nullptr };
 
 using BindFramebuffer = void (*) (unsigned int, unsigned int);
 std::atomic<BindFramebuffer> realBindFramebuffer{ nullptr };
@@ -54,12 +68,26 @@ extern "C"
     EGLBoolean eglSwapBuffers (EGLDisplay display, EGLSurface surface)
     {
         static const auto real = realEgl<EGLBoolean (*) (EGLDisplay, EGLSurface)> ("eglSwapBuffers");
-        windowBindBeforeSwap.store (windowBind.load());
+        SwapRecord record;
+        if (auto* view = watchedView.load())
+        {
+            record.drawStartMs = view->sceneDrawStartMs.load();
+            record.drawEndMs = view->sceneDrawEndMs.load();
+        }
+        record.windowBindMs = windowBind.load();
+        windowBindBeforeSwap.store (record.windowBindMs);
         const auto cpuStart = threadCpuMs();
-        swapStart.store (nowMs());
+        record.swapStartMs = nowMs();
+        swapStart.store (record.swapStartMs);
         const auto result = real (display, surface);
-        swapEnd.store (nowMs());
-        swapCpu.store (threadCpuMs() - cpuStart);
+        record.swapEndMs = nowMs();
+        swapEnd.store (record.swapEndMs);
+        record.swapCpuMs = threadCpuMs() - cpuStart;
+        swapCpu.store (record.swapCpuMs);
+        {
+            const std::lock_guard<std::mutex> lock (historyMutex);
+            history.push_back (record);
+        }
         ++swapCount;
         // Wakes the benchmark's message loop, which sleeps in poll as the application's does.
         if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating())
@@ -137,36 +165,45 @@ double displayHasCaughtUp()
 
 bool timeViewFrame (WorkspaceView::Impl& impl, const std::function<void()>& change, FramePhases& phases)
 {
-    const auto drawsBefore = impl.framesDrawn.load();
+    watchedView.store (&impl);
+    {
+        const std::lock_guard<std::mutex> lock (historyMutex);
+        history.clear();
+    }
+    const auto drawEndBefore = impl.sceneDrawEndMs.load();
     const auto start = nowMs();
     change();
     const auto changed = nowMs();
 
-    // The frame is presented by the first swap that ends after the view's draw of it.
+    // The frame is presented by the first swap after a Scene draw that began after the change.
+    SwapRecord frame;
     const auto presented = [&]
     {
-        if (impl.framesDrawn.load() <= drawsBefore)
-            return false;
-        const auto stamps = presentStamps();
-        return stamps.swapStartMs >= impl.sceneDrawEndMs.load() && stamps.swapEndMs >= stamps.swapStartMs;
+        const std::lock_guard<std::mutex> lock (historyMutex);
+        for (auto& record : history)
+            if (record.drawEndMs > drawEndBefore && record.drawStartMs >= start)
+            {
+                frame = record;
+                return true;
+            }
+        return false;
     };
-    if (!dispatchUntil (presented))
+    const auto found = dispatchUntil (presented);
+    watchedView.store (nullptr);
+    if (!found)
         return false;
 
-    const auto stamps = presentStamps();
     const auto onScreen = displayHasCaughtUp();
-    const auto drawStart = impl.sceneDrawStartMs.load();
-    const auto drawEnd = impl.sceneDrawEndMs.load();
-    const auto overlayEnd = std::clamp (stamps.lastWindowBindMs, drawEnd, stamps.swapStartMs);
+    const auto overlayEnd = std::clamp (frame.windowBindMs, frame.drawEndMs, frame.swapStartMs);
 
     phases.change = changed - start;
-    phases.wait = std::max (0.0, drawStart - changed);
-    phases.sceneDraw = drawEnd - drawStart;
-    phases.overlayPaint = overlayEnd - drawEnd;
-    phases.composite = stamps.swapStartMs - overlayEnd;
-    phases.swap = stamps.swapEndMs - stamps.swapStartMs;
-    phases.swapCpu = stamps.swapCpuMs;
-    phases.serverCatchUp = onScreen - stamps.swapEndMs;
+    phases.wait = std::max (0.0, frame.drawStartMs - changed);
+    phases.sceneDraw = frame.drawEndMs - frame.drawStartMs;
+    phases.overlayPaint = overlayEnd - frame.drawEndMs;
+    phases.composite = frame.swapStartMs - overlayEnd;
+    phases.swap = frame.swapEndMs - frame.swapStartMs;
+    phases.swapCpu = frame.swapCpuMs;
+    phases.serverCatchUp = onScreen - frame.swapEndMs;
     phases.total = onScreen - start;
     return true;
 }
