@@ -12,10 +12,11 @@ namespace quenbarrow
 {
 
 /** Keeps a component that an OpenGL context covers in its background colour until the
-    renderer's first frame. Before the context's window exists, the component's area of its window
-    is filled; the context's window then gets the colour as its X background, which the server
-    shows as soon as it is mapped and again on areas a resize uncovers. Without this both are
-    black until the first frame, which takes a while with a software renderer. */
+    renderer's first frame. A window that is all the component gets the colour as its X
+    background before it is mapped; before the context's window exists, the component's area of
+    its window is filled; the context's window then gets the colour as its X background, which
+    the server shows as soon as it is mapped and again on areas a resize uncovers. Without this
+    they are black until the first frame, which takes a while with a software renderer. */
 class NativeSurfaceBackground final : private juce::AsyncUpdater
 {
 public:
@@ -37,7 +38,7 @@ private:
     class Watcher final : public juce::ComponentMovementWatcher
     {
     public:
-        Watcher (juce::Component& component, std::function<void (bool moved)> changed);
+        Watcher (juce::Component& watched, std::function<void (bool moved)> changed);
         void componentMovedOrResized (bool wasMoved, bool wasResized) override;
         void componentPeerChanged() override;
         void componentVisibilityChanged() override;
