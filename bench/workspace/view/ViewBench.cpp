@@ -5,11 +5,14 @@
 // - Frame: one Scene drawn by the renderer and finished (glFinish), timed on the render thread:
 //   the raw scene draw, without the view around it.
 // - View frame: what the user waits for, from the change that asks for a frame (a camera move,
-//   a document edit, an orbit drag step sent through the window) to the end of the buffer swap
-//   that presents it, with its phases as counters (medians, ms): change, wait (render loop
-//   pause and message-thread lock), draw (Scene), overlay (2-D overlay into its texture),
-//   composite (overlay over the Scene) and swap. The message loop sleeps between messages as
-//   the application's does.
+//   a document edit, an orbit drag step sent through the window) until the X server has taken
+//   the image that the buffer swap sent, with its phases as counters (medians, ms): change,
+//   wait (render loop pause and message-thread lock), draw (Scene), overlay (2-D overlay into
+//   its texture), composite (overlay over the Scene), swap (swap_cpu_ms of it computing) and
+//   server (the X server catching up after the swap). The message loop sleeps between
+//   messages as the application's does.
+//   Mesa's llvmpipe only bins the triangles in the draw; it shades them when the composite
+//   samples the overlay's texture, so the Scene's fragment work shows in the composite.
 // - View frame to scene draw: both of the above on the nested workspace, taken in turns in
 //   the same run so that the machine's load falls on both alike, and their ratio.
 // - Idle: once a shown view has settled, no frame is drawn and no timer tick happens in two seconds.
@@ -20,6 +23,13 @@
 //
 // The program keeps freed memory in the process (see GuiBenchMain.cpp); set
 // QUENBARROW_BENCH_RELEASE_MEMORY=1 to measure with glibc's default trimming instead.
+//
+// Under Xvfb most of the swap is the X server's: Mesa's EGL sends each frame as one PutImage of
+// about 4 MB through the socket (no shared memory on that road), and Xvfb grows its request
+// buffer for it, faults the pages in and shrinks it again after every frame. To see the frame
+// without that churn, give the server's glibc the same padding:
+//   GLIBC_TUNABLES=glibc.malloc.top_pad=67108864 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run ...
+// server_cpu_ms shows the difference.
 
 #include "PresentedFrames.h"
 
