@@ -5,7 +5,8 @@
 // - Frame: one Scene drawn by the renderer and finished (glFinish), timed on the render thread:
 //   the raw scene draw, without the view around it.
 // - View frame: what the user waits for, from the change that asks for a frame (a camera move,
-//   a document edit, an orbit drag step sent through the window) until the X server has taken
+//   a document edit, an orbit drag step sent through the window, three drag steps queued
+//   together) until the X server has taken
 //   the image that the buffer swap sent, with its phases as counters (medians, ms): change,
 //   wait (render loop pause and message-thread lock), draw (Scene), overlay (2-D overlay into
 //   its texture), composite (overlay over the Scene), swap (swap_cpu_ms of it computing) and
@@ -329,7 +330,7 @@ void BM_ViewFrameEditNestedTwentyByFive (benchmark::State& state)
 
 /** Orbit drag steps on empty space, 10 px back and forth, sent through the window: the pointer
     event to the presented frame. */
-void orbitFrames (benchmark::State& state, const test::WorkspaceFixture& fixture)
+void orbitFrames (benchmark::State& state, const test::WorkspaceFixture& fixture, int eventsPerFrame = 1)
 {
     const auto shown = settledView (state, fixture);
     if (shown == nullptr)
@@ -344,7 +345,13 @@ void orbitFrames (benchmark::State& state, const test::WorkspaceFixture& fixture
     // The press asks for a frame of its own; the steps start once it is on the screen.
     shown->waitUntilSettled();
     const juce::Point<float> targets[] = { empty + juce::Point<float> (10.0f, 4.0f), empty };
-    viewFrames (state, *shown, [&] (int step) { shown->events->drag (targets[step % 2]); });
+    viewFrames (state, *shown,
+                [&] (int step)
+                {
+                    for (int event = 1; event <= eventsPerFrame; ++event)
+                        shown->events->drag (targets[step % 2] +
+                                             juce::Point<float> (0.0f, (float)(event - eventsPerFrame)));
+                });
     shown->events->release (empty);
 }
 
@@ -356,6 +363,14 @@ void BM_OrbitFrameNested (benchmark::State& state)
 void BM_OrbitFrameFlat200 (benchmark::State& state)
 {
     orbitFrames (state, test::WorkspaceFixture::flat (200));
+}
+
+/** Three drag events queued together, as a fast pointer delivers them during a slow frame: the
+    framework's X event handler takes them all before the render thread gets the message
+    thread, so each one's Scene build stands before the frame. */
+void BM_OrbitBurstFrameNested (benchmark::State& state)
+{
+    orbitFrames (state, test::WorkspaceFixture::nested(), 3);
 }
 
 /** The view frame and the raw scene draw of the nested workspace in turns, and their ratio. */
@@ -428,6 +443,7 @@ FRAME_BENCHMARK (BM_ViewFrameEditNestedTwentyByFive);
 FRAME_BENCHMARK (BM_ViewFrameEmptyWorkspace);
 FRAME_BENCHMARK (BM_OrbitFrameNested);
 FRAME_BENCHMARK (BM_OrbitFrameFlat200);
+FRAME_BENCHMARK (BM_OrbitBurstFrameNested);
 BENCHMARK (BM_ViewFrameToSceneDrawNested)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (40);
 BENCHMARK (BM_IdleView)->Iterations (1)->Unit (benchmark::kMillisecond);
 } // namespace
