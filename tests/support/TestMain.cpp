@@ -87,6 +87,10 @@ public:
                 ::dup2 (quiet, 1);
                 ::dup2 (quiet, 2);
             }
+            // Software GL sends every frame as one large image through the socket; with glibc's
+            // default trimming the server faults its input buffer in afresh for each one, which
+            // costs it more than the drawing does.
+            ::setenv ("GLIBC_TUNABLES", "glibc.malloc.top_pad=67108864", 1);
             const auto fd = std::to_string (channel[1]);
             ::execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "+extension",
                       "GLX", "-nolisten", "tcp", "-noreset", static_cast<char*> (nullptr));
