@@ -262,7 +262,9 @@ namespace
             EXPECT_EQ (a.mirror().isVisible(), c.mirrored);
             EXPECT_EQ (a.makeChiral().isVisible(), c.makeChiral);
             if (c.info.isNotEmpty())
+            {
                 EXPECT_EQ (a.info().getText(), c.info);
+            }
             EXPECT_TRUE (a.name().isVisible());
         }
 

@@ -79,16 +79,7 @@ struct RunningApp
                         juce::Component::getCurrentlyFocusedComponent()
                                 ->findParentComponentOfClass<juce::AlertWindow>() == nullptr);
             });
-        // A dismissed box deletes itself on a later turn of the loop; one left over is a leak.
-        pumpUntil (
-            []
-            {
-                auto& desktop = juce::Desktop::getInstance();
-                for (int i = 0; i < desktop.getNumComponents(); ++i)
-                    if (dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)) != nullptr)
-                        return false;
-                return true;
-            });
+        waitUntilAlertWindowsAreGone();
     }
 
     Application app;

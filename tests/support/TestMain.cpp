@@ -169,6 +169,20 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
     return true;
 }
 
+bool waitUntilAlertWindowsAreGone (int timeoutMilliseconds)
+{
+    return pumpUntil (
+        []
+        {
+            auto& desktop = juce::Desktop::getInstance();
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+                if (dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)) != nullptr)
+                    return false;
+            return true;
+        },
+        timeoutMilliseconds);
+}
+
 juce::File temporaryFolder()
 {
     // mkdtemp: parallel test processes must never be handed the same folder.

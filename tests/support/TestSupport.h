@@ -12,6 +12,10 @@ void pumpMessages (int milliseconds);
 /** Runs the message loop until the condition holds; false when it timed out. */
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 5000);
 
+/** Waits until no alert window is left on the desktop: a dismissed box deletes itself on a
+    later turn of the loop, and one left over at exit is reported as a leak. */
+bool waitUntilAlertWindowsAreGone (int timeoutMilliseconds = 10000);
+
 /** A fresh, empty folder under the system's temporary folder. */
 juce::File temporaryFolder();
 } // namespace quenbarrow::test

@@ -132,7 +132,7 @@ TEST_P (GesturePictures, EveryToolPreviewAndGestureGuideIsDrawn)
 
 INSTANTIATE_TEST_SUITE_P (Appearances, GesturePictures,
                           ::testing::Values (Theme::ThemeMode::light, Theme::ThemeMode::dark),
-                          [] (const ::testing::TestParamInfo<Theme::ThemeMode>& info)
-                          { return info.param == Theme::ThemeMode::dark ? "Dark" : "Light"; });
+                          [] (const ::testing::TestParamInfo<Theme::ThemeMode>& appearance)
+                          { return appearance.param == Theme::ThemeMode::dark ? "Dark" : "Light"; });
 
 } // namespace

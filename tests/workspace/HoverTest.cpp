@@ -222,22 +222,22 @@ TEST (HoverTargets, FollowTheToolAndTheLinkMode)
         { "Link Axis over an axis", Tool::interact, true, overAxis, {}, axisId, {} },
         { "Link Axis over an edge", Tool::interact, true, overEdge, {}, {}, {} },
     };
-    for (auto& c : cases)
+    for (auto& row : cases)
     {
-        SCOPED_TRACE (c.name);
-        v.view.setTool (c.tool);
-        if (c.linkAxis)
+        SCOPED_TRACE (row.name);
+        v.view.setTool (row.tool);
+        if (row.linkAxis)
         {
             v.document.setSelection ({ SelectionKind::inflexion, a });
             v.view.beginLink (LinkMode::linkAxis, a);
             ASSERT_EQ (v.view.getLinkMode(), LinkMode::linkAxis);
         }
-        v.hoverAt (c.point, 0.0);
+        v.hoverAt (row.point, 0.0);
         EXPECT_TRUE (v.impl().pointerInView);
-        EXPECT_EQ (v.impl().hoverInflexionId, c.inflexion);
-        EXPECT_EQ (v.impl().hoverAxisId, c.axis);
-        EXPECT_EQ (v.impl().hoverEdgeId, c.edge);
-        if (c.linkAxis)
+        EXPECT_EQ (v.impl().hoverInflexionId, row.inflexion);
+        EXPECT_EQ (v.impl().hoverAxisId, row.axis);
+        EXPECT_EQ (v.impl().hoverEdgeId, row.edge);
+        if (row.linkAxis)
         {
             EXPECT_FALSE (v.impl().ghost.valid) << "no ghost in a link mode";
             v.view.beginLink (LinkMode::none, {});

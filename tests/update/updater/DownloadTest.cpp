@@ -341,7 +341,9 @@ TEST_F (Download, AnswersForAGoneUpdaterOrAnEarlierCheckDoNothing)
         EXPECT_EQ (openBox(), nullptr);
         EXPECT_FALSE (onlyStagingFolder().getChildFile ("install.sh").exists());
         if (!c.updaterGone)
+        {
             EXPECT_TRUE (driver.updater->isBusy());
+        }
         onlyStagingFolder().deleteRecursively();
     }
 }

@@ -326,17 +326,7 @@ inline void closeBoxes()
                 box->getButton (box->getNumButtons() - 1)->triggerClick();
     modal.cancelAllModalComponents();
     pumpUntil ([&modal] { return modal.getNumModalComponents() == 0; }, 10000);
-    // A dismissed box deletes itself on a later turn of the loop; one left over is a leak.
-    pumpUntil (
-        []
-        {
-            auto& desktop = juce::Desktop::getInstance();
-            for (int i = 0; i < desktop.getNumComponents(); ++i)
-                if (dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)) != nullptr)
-                    return false;
-            return true;
-        },
-        10000);
+    waitUntilAlertWindowsAreGone();
 }
 
 /** An updater on a bare parent in a window. Its statuses are recorded; the host's guard keeps
