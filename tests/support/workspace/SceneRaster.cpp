@@ -65,9 +65,9 @@ namespace
                 energy *= (1.0f - n.x * n.x) * (1.0f - n.x * n.x);
             const auto hash = std::sin (fragX * 12.9898f + fragY * 78.233f) * 43758.5453f;
             const auto noise = (hash - std::floor (hash) - 0.5f) * (2.0f / 255.0f);
-            const auto light = energy * 1.4f;
-            const auto opacity = emissiveCovers ? std::min (light, 1.0f) : 0.0f;
-            const auto gain = emissiveCovers ? opacity : light;
+            const auto glow = energy * 1.4f;
+            const auto opacity = emissiveCovers ? std::min (glow, 1.0f) : 0.0f;
+            const auto gain = emissiveCovers ? opacity : glow;
             return { { c.r * gain + noise, c.g * gain + noise, c.b * gain + noise }, opacity };
         }
 
