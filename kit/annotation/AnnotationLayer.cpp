@@ -153,14 +153,7 @@ bool AnnotationLayer::levelAt (float hz, float& level, float& follow, float& drM
 void AnnotationLayer::annotationsChanged()
 {
     auto keep = [] (const juce::Uuid& id, auto& list)
-    {
-        if (id.isNull())
-            return id;
-        for (auto* record : list)
-            if (record->id == id)
-                return id;
-        return juce::Uuid::null();
-    };
+    { return id.isNull() || findRecord (list, id) != nullptr ? id : juce::Uuid::null(); };
     setSelection (keep (selectedBandId, model.bands), keep (selectedStrokeId, model.strokes),
                   keep (selectedSnapshotId, model.snapshots), keep (selectedMeasurementId, model.measurements));
     syncBandCount();
@@ -374,13 +367,7 @@ void AnnotationLayer::paintBandsAndModifications (juce::Graphics& g)
     const auto arrowColour = juce::Colour (0xffff6b6bu).withAlpha (0.7f);
     for (auto* modification : model.modifications)
     {
-        const AnnotationModel::Band* band = nullptr;
-        for (auto* b : model.bands)
-            if (b->id == modification->bandId)
-            {
-                band = b;
-                break;
-            }
+        const auto* band = findRecord (model.bands, modification->bandId);
         if (band == nullptr)
             continue;
         const bool volume = band->type == AnnotationModel::Band::Type::volume;

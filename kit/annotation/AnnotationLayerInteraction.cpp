@@ -217,13 +217,7 @@ AnnotationModel::Modification* AnnotationLayer::modificationAt (juce::Point<floa
         return nullptr;
     for (auto* modification : model.modifications)
     {
-        const AnnotationModel::Band* band = nullptr;
-        for (auto* b : model.bands)
-            if (b->id == modification->bandId)
-            {
-                band = b;
-                break;
-            }
+        const auto* band = findRecord (model.bands, modification->bandId);
         if (band == nullptr)
             continue;
         const bool volume = band->type == AnnotationModel::Band::Type::volume;
@@ -440,10 +434,7 @@ void AnnotationLayer::finishStroke()
         model.notifyListeners();
 
         // A listener may have removed the stroke meanwhile.
-        stroke = nullptr;
-        for (auto* s : model.strokes)
-            if (s->id == id)
-                stroke = s;
+        stroke = findRecord (model.strokes, id);
         if (stroke != nullptr)
         {
             stroke->drawingMode = newStrokeDrawingMode;

@@ -206,6 +206,15 @@ juce::String shortFrequencyLabel (float frequency);
     for a span under 0.5 Hz; empty without points. */
 juce::String strokeSpanText (const std::vector<StrokePoint>& points);
 
+/** The record with the id; null when no record has it. */
+template <typename Record> Record* findRecord (const juce::OwnedArray<Record>& records, const juce::Uuid& id)
+{
+    for (auto* record : records)
+        if (record->id == id)
+            return record;
+    return nullptr;
+}
+
 /** Removes the record with the id; false when no record has it. */
 template <typename Record> bool removeRecord (juce::OwnedArray<Record>& records, const juce::Uuid& id)
 {

@@ -601,12 +601,8 @@ void AnnotationModel::restoreFromXml (const juce::XmlElement& tree)
         {
             // Only a band that stands before it can own it.
             auto m = readModification (*child);
-            for (const auto* b : bands)
-                if (b->id == m->bandId)
-                {
-                    modifications.add (m.release());
-                    break;
-                }
+            if (findRecord (bands, m->bandId) != nullptr)
+                modifications.add (m.release());
         }
         else if (tag == n.stroke.toString())
         {

@@ -77,10 +77,7 @@ void MeasurementBubbleLayer::rebuildShadow()
 
 AnnotationModel::Measurement* MeasurementBubbleLayer::findMeasurement (const juce::Uuid& id) const
 {
-    for (auto* measurement : model.measurements)
-        if (measurement->id == id)
-            return measurement;
-    return nullptr;
+    return findRecord (model.measurements, id);
 }
 
 int MeasurementBubbleLayer::bubbleAt (juce::Point<float> p) const
