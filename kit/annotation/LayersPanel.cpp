@@ -5,7 +5,6 @@
 
 namespace
 {
-constexpr int headerHeight = 44;
 constexpr int sectionHeight = 22;
 constexpr int checkAreaWidth = 28;
 const juce::Colour hotDeleteColour{ 0xffff6b6bu };
@@ -317,7 +316,7 @@ void LayersPanel::timerCallback()
 
 void LayersPanel::resized()
 {
-    viewport.setBounds (getLocalBounds().withTrimmedTop (juce::jmin (headerHeight, getHeight())));
+    viewport.setBounds (getLocalBounds().withTrimmedTop (juce::jmin (panelHeaderHeight, getHeight())));
     // The full width: the scroll bar lies over the right margin, where no row draws.
     content.setSize (getWidth(), content.getHeight());
     content.rebuild();
@@ -329,28 +328,9 @@ void LayersPanel::paintContent (juce::Graphics& g)
     if (secondary != iconColour)
         buildHeaderIcons (secondary);
 
-    juce::Graphics::ScopedSaveState state (g);
-    g.reduceClipRegion (getLocalBounds());
-    const auto w = getWidth();
-    g.setColour (secondary);
-    g.setFont (juce::Font (juce::FontOptions (12.0f, juce::Font::bold)));
-    g.drawText ("Layers", 8, 0, juce::jmax (0, w - 16), juce::jmax (0, juce::jmin (getHeight(), headerHeight)),
-                juce::Justification::centredLeft, true);
-
-    // A drawable sets its own fill, which drops the graphics opacity, so it takes it too.
-    const auto eyeOpacity = visibilityIconHovered ? 1.0f : 0.8f;
-    g.setOpacity (eyeOpacity);
-    if (auto* eye = (model.layersVisible ? visibleIcon : hiddenIcon).get())
-        eye->drawWithin (g, eyeArea().toFloat(), juce::RectanglePlacement::centred, eyeOpacity);
-    if (maxLevelSource && refreshIcon != nullptr)
-    {
-        const auto refreshOpacity = refreshIconHovered ? 1.0f : 0.8f;
-        g.setOpacity (refreshOpacity);
-        refreshIcon->drawWithin (g, refreshArea().toFloat(), juce::RectanglePlacement::centred, refreshOpacity);
-    }
-    g.setOpacity (1.0f);
-    g.setColour (Theme::getInkColour().withAlpha (0.03f));
-    g.drawHorizontalLine (headerHeight, 0.0f, (float)w);
+    paintPanelHeader (g, *this, "Layers",
+                      { { (model.layersVisible ? visibleIcon : hiddenIcon).get(), eyeArea(), visibilityIconHovered },
+                        { maxLevelSource ? refreshIcon.get() : nullptr, refreshArea(), refreshIconHovered } });
 }
 
 void LayersPanel::mouseMove (const juce::MouseEvent& e)

@@ -237,6 +237,31 @@ void paintChecklistRow (juce::Graphics& g, const juce::String& text, juce::Colou
     }
 }
 
+void paintPanelHeader (juce::Graphics& g, const juce::Component& panel, const juce::String& title,
+                       std::initializer_list<PanelHeaderIcon> icons)
+{
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (panel.getLocalBounds());
+    const auto w = panel.getWidth();
+    g.setColour (Theme::getSecondaryTextColour());
+    g.setFont (juce::Font (juce::FontOptions (12.0f, juce::Font::bold)));
+    g.drawText (title, 8, 0, juce::jmax (0, w - 16), juce::jmax (0, juce::jmin (panel.getHeight(), panelHeaderHeight)),
+                juce::Justification::centredLeft, true);
+
+    // A drawable sets its own fill, which drops the graphics opacity, so it takes it too.
+    for (const auto& header : icons)
+    {
+        if (header.icon == nullptr)
+            continue;
+        const auto opacity = header.hovered ? 1.0f : 0.8f;
+        g.setOpacity (opacity);
+        header.icon->drawWithin (g, header.area.toFloat(), juce::RectanglePlacement::centred, opacity);
+    }
+    g.setOpacity (1.0f);
+    g.setColour (Theme::getInkColour().withAlpha (0.03f));
+    g.drawHorizontalLine (panelHeaderHeight, 0.0f, (float)w);
+}
+
 void moveRowHover (juce::Component& list, juce::int32& hoveredRow, juce::int32& hoverZone, int row, int zone)
 {
     list.setMouseCursor (zone != ListRowZone::none ? juce::MouseCursor::PointingHandCursor

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <initializer_list>
 #include <optional>
 
 /** One row of the annotation panels' lists, as the panels describe it on every paint. Points
@@ -63,6 +64,21 @@ void paintChecklistRow (juce::Graphics& g, const juce::String& text, juce::Colou
 
 /** Width of the text on one line in the font, whitespace included. */
 float measureRowText (const juce::Font& font, const juce::String& text);
+
+/** The height of the annotation panels' header, above their lists. */
+constexpr int panelHeaderHeight = 44;
+
+/** One icon of a panel's header, drawn fully opaque while the pointer is over it. */
+struct PanelHeaderIcon
+{
+    juce::Drawable* icon = nullptr; ///< none: not drawn
+    juce::Rectangle<int> area;
+    bool hovered = false;
+};
+
+/** A panel's header: its title, its icons and the line under it, across the panel's width. */
+void paintPanelHeader (juce::Graphics& g, const juce::Component& panel, const juce::String& title,
+                       std::initializer_list<PanelHeaderIcon> icons);
 
 /** Moves a list's hover to the row and icon zone: the pointer becomes a hand over an icon, and
     the list repaints only when the hover changed. */

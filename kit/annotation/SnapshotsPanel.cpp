@@ -5,7 +5,6 @@
 
 namespace
 {
-constexpr int headerHeight = 44;
 const juce::Colour hotDeleteColour{ 0xffff6b6bu };
 const juce::String separator = juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 "));
 
@@ -372,7 +371,7 @@ void SnapshotsPanel::buildHeaderIcons (juce::Colour colour)
 
 void SnapshotsPanel::resized()
 {
-    viewport.setBounds (getLocalBounds().withTrimmedTop (juce::jmin (headerHeight, getHeight())));
+    viewport.setBounds (getLocalBounds().withTrimmedTop (juce::jmin (panelHeaderHeight, getHeight())));
     // The full width: the scroll bar lies over the right margin, where no row draws.
     content.setSize (getWidth(), content.getHeight());
     content.rebuild();
@@ -384,22 +383,9 @@ void SnapshotsPanel::paintContent (juce::Graphics& g)
     if (secondary != iconColour)
         buildHeaderIcons (secondary);
 
-    juce::Graphics::ScopedSaveState state (g);
-    g.reduceClipRegion (getLocalBounds());
-    const auto w = getWidth();
-    g.setColour (secondary);
-    g.setFont (juce::Font (juce::FontOptions (12.0f, juce::Font::bold)));
-    g.drawText ("Snapshots", 8, 0, juce::jmax (0, w - 16), juce::jmax (0, juce::jmin (getHeight(), headerHeight)),
-                juce::Justification::centredLeft, true);
-
-    // A drawable sets its own fill, which drops the graphics opacity, so it takes it too.
-    const auto eyeOpacity = visibilityIconHovered ? 1.0f : 0.8f;
-    g.setOpacity (eyeOpacity);
-    if (auto* eye = (model.snapshotsVisible ? visibleIcon : hiddenIcon).get())
-        eye->drawWithin (g, eyeArea().toFloat(), juce::RectanglePlacement::centred, eyeOpacity);
-    g.setOpacity (1.0f);
-    g.setColour (Theme::getInkColour().withAlpha (0.03f));
-    g.drawHorizontalLine (headerHeight, 0.0f, (float)w);
+    paintPanelHeader (
+        g, *this, "Snapshots",
+        { { (model.snapshotsVisible ? visibleIcon : hiddenIcon).get(), eyeArea(), visibilityIconHovered } });
 }
 
 void SnapshotsPanel::mouseMove (const juce::MouseEvent& e)
