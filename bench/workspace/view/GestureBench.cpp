@@ -7,6 +7,7 @@
 // steps as counters (milliseconds).
 
 #include "tests/support/MessagePump.h"
+#include "FixtureDocument.h"
 #include "tests/support/workspace/WorkspaceFixture.h"
 #include "tests/workspace/EventPath.h"
 #include "workspace/WorkspaceViewImpl.h"
@@ -34,30 +35,11 @@ bool pumpUntil (const std::function<bool()>& condition, double timeoutMs = 20000
     return true;
 }
 
-/** The fixture's root children and grandchildren, made through the document's edits. */
-void buildFromFixture (Document& document, const test::WorkspaceFixture& fixture)
-{
-    for (auto& childId : fixture.node (fixture.rootId()).children)
-    {
-        const auto& child = fixture.node (childId);
-        const auto id = document.createInflexion ({}, 0.0, child.position);
-        document.setRadius (id, child.radius);
-        if (child.children.empty())
-            continue;
-        document.enter (id);
-        for (auto& grandchildId : child.children)
-            document.createInflexion ({}, 0.0, fixture.node (grandchildId).position);
-        document.leave();
-    }
-    document.setSelection ({});
-    document.cancelCoalescing();
-}
-
 struct ShownGestureView
 {
     explicit ShownGestureView (const test::WorkspaceFixture& fixture)
     {
-        buildFromFixture (document, fixture);
+        bench::buildFromFixture (document, fixture);
         view = std::make_unique<WorkspaceView> (document);
         document.onChanged = [this] { view->documentChanged(); };
         view->setSize (viewWidth, viewHeight);

@@ -10,6 +10,7 @@
 //   1200 x 800 image; the very first paint, which loads the fonts, on its own.
 
 #include "tests/support/MessagePump.h"
+#include "FixtureDocument.h"
 #include "tests/support/workspace/WorkspaceFixture.h"
 #include "workspace/WorkspaceViewImpl.h"
 
@@ -37,27 +38,6 @@ void reportSpread (benchmark::State& state, std::vector<double> milliseconds)
 bool guiAvailable()
 {
     return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
-}
-
-/** The root's children of the fixture, and theirs, made in the document through its edits. */
-void copyIntoDocument (const test::WorkspaceFixture& fixture, Document& document)
-{
-    const auto& root = fixture.node (fixture.rootId());
-    for (auto& childId : root.children)
-    {
-        const auto& child = fixture.node (childId);
-        const auto id = document.createInflexion ({}, 0.0, child.position);
-        if (child.radius != 0.45)
-            document.setRadius (id, child.radius);
-        if (child.children.empty())
-            continue;
-        document.enter (id);
-        for (auto& grandchildId : child.children)
-            document.createInflexion ({}, 0.0, fixture.node (grandchildId).position);
-        document.leave();
-    }
-    document.setSelection ({});
-    document.cancelCoalescing();
 }
 
 /** A view on its own window, as the tests show one. */
@@ -140,7 +120,7 @@ void pointerMoves (benchmark::State& state, const test::WorkspaceFixture& fixtur
     }
 
     Document document;
-    copyIntoDocument (fixture, document);
+    bench::buildFromFixture (document, fixture);
     ShownView shown (document);
     if (!shown.waitUntilDrawn())
     {
@@ -196,7 +176,7 @@ struct LabelledView
 {
     LabelledView()
     {
-        copyIntoDocument (test::WorkspaceFixture::flat (200), document);
+        bench::buildFromFixture (document, test::WorkspaceFixture::flat (200));
         for (int i = 0; i < 20; ++i)
         {
             const auto angle = juce::MathConstants<double>::pi * i / 20.0;

@@ -9,6 +9,7 @@
 //   Scenes it published, which should be one per tick.
 
 #include "tests/support/MessagePump.h"
+#include "FixtureDocument.h"
 #include "tests/support/workspace/WorkspaceFixture.h"
 #include "workspace/SceneRenderer.h"
 #include "workspace/WorkspaceViewImpl.h"
@@ -63,19 +64,7 @@ struct ShownNestedDocument
 {
     ShownNestedDocument()
     {
-        const auto fixture = test::WorkspaceFixture::nested();
-        for (auto& childId : fixture.node (fixture.rootId()).children)
-        {
-            const auto& child = fixture.node (childId);
-            const auto id = document.createInflexion ({}, 0.0, child.position);
-            document.setRadius (id, child.radius);
-            document.enter (id);
-            for (auto& grandchildId : child.children)
-                document.createInflexion ({}, 0.0, fixture.node (grandchildId).position);
-            document.leave();
-        }
-        document.setSelection ({});
-        document.cancelCoalescing();
+        bench::buildFromFixture (document, test::WorkspaceFixture::nested());
 
         view = std::make_unique<WorkspaceView> (document);
         document.onChanged = [this] { view->documentChanged(); };

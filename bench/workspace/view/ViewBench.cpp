@@ -35,6 +35,7 @@
 #include "PresentedFrames.h"
 
 #include "tests/support/MessagePump.h"
+#include "FixtureDocument.h"
 #include "tests/support/workspace/WorkspaceFixture.h"
 #include "tests/workspace/EventPath.h"
 #include "workspace/SceneBuilder.h"
@@ -189,30 +190,11 @@ void BM_FrameEmptyWorkspace (benchmark::State& state)
 }
 
 //==============================================================================
-/** The fixture's root children and grandchildren, made through the document's edits. */
-void buildFromFixture (Document& document, const test::WorkspaceFixture& fixture)
-{
-    for (auto& childId : fixture.node (fixture.rootId()).children)
-    {
-        const auto& child = fixture.node (childId);
-        const auto id = document.createInflexion ({}, 0.0, child.position);
-        document.setRadius (id, child.radius);
-        if (child.children.empty())
-            continue;
-        document.enter (id);
-        for (auto& grandchildId : child.children)
-            document.createInflexion ({}, 0.0, fixture.node (grandchildId).position);
-        document.leave();
-    }
-    document.setSelection ({});
-    document.cancelCoalescing();
-}
-
 struct ShownView
 {
     explicit ShownView (const test::WorkspaceFixture& fixture)
     {
-        buildFromFixture (document, fixture);
+        bench::buildFromFixture (document, fixture);
         view = std::make_unique<WorkspaceView> (document);
         document.onChanged = [this] { view->documentChanged(); };
         view->setSize (frameWidth, frameHeight);
