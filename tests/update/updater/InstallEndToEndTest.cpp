@@ -66,7 +66,9 @@ TEST_F (InstallEndToEnd, InstallQuitsAndTheHelperSwapsAndRelaunches)
 
     const auto result = root.getChildFile ("result.txt");
     const auto backup = root.getChildFile ("previous-" + installation.target.getFileName());
-    ASSERT_TRUE (waitForOtherProcess ([&] { return result.existsAsFile(); })) << "the helper never finished";
+    // The shell makes the file before printf fills it: wait for the whole line.
+    ASSERT_TRUE (waitForOtherProcess ([&] { return result.loadFileAsString().endsWith ("\n"); }))
+        << "the helper never finished";
     EXPECT_EQ (result.loadFileAsString(), "Installed. Backup: " + backup.getFullPathName() + "\n");
     EXPECT_EQ (contentOf (installation.target), newVersion);
     EXPECT_EQ (contentOf (backup), oldVersion);
@@ -84,7 +86,9 @@ TEST_F (InstallEndToEnd, APayloadThatLostItsExecuteBitLeavesTheOldVersionInPlace
     ASSERT_EQ (runDriver ("payload-not-executable"), 0) << statuses.joinIntoString ("\n");
 
     const auto result = root.getChildFile ("result.txt");
-    ASSERT_TRUE (waitForOtherProcess ([&] { return result.existsAsFile(); })) << "the helper never finished";
+    // The shell makes the file before printf fills it: wait for the whole line.
+    ASSERT_TRUE (waitForOtherProcess ([&] { return result.loadFileAsString().endsWith ("\n"); }))
+        << "the helper never finished";
     const auto failure = "Quenbarrow update failed. Recovery files: " + root.getFullPathName();
     EXPECT_EQ (result.loadFileAsString(), failure + "\n");
     EXPECT_EQ (contentOf (installation.target), oldVersion);

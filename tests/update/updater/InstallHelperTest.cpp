@@ -146,8 +146,10 @@ public:
 
         juce::ChildProcess helper;
         EXPECT_TRUE (helper.start (juce::StringArray{ "/usr/bin/nohup", "/bin/sh", script.getFullPathName() }, 0));
-        EXPECT_TRUE (waitForOtherProcess ([&] { return staged.root.getChildFile ("ready").existsAsFile(); }));
-        EXPECT_EQ (staged.root.getChildFile ("ready").loadFileAsString(), "ready\n");
+        // The shell makes the file before printf fills it, so wait for its line, not the file.
+        const auto ready = staged.root.getChildFile ("ready");
+        EXPECT_TRUE (waitForOtherProcess ([&] { return ready.loadFileAsString() == "ready\n"; }))
+            << ready.loadFileAsString();
         if (arm)
         {
             EXPECT_TRUE (armInstallHelper (staged.root));
@@ -281,7 +283,10 @@ TEST_F (InstallHelper, StartedHelperIsReadyAndOutlivesItsHandle)
     EXPECT_EQ (contentOf (script).toString(),
                composeInstallScript (staged.target, staged.payload, staged.root, backup, parent.pid));
     EXPECT_FALSE (::access (script.getFullPathName().toRawUTF8(), X_OK) == 0);
-    EXPECT_EQ (staged.root.getChildFile ("ready").loadFileAsString(), "ready\n");
+    // The file exists once the shell has made it; printf may still be filling it.
+    const auto ready = staged.root.getChildFile ("ready");
+    EXPECT_TRUE (waitForOtherProcess ([&] { return ready.loadFileAsString() == "ready\n"; }))
+        << ready.loadFileAsString();
     EXPECT_TRUE (processRunsWith (script.getFullPathName())) << "the helper must keep running";
 
     // Never armed: once its parent ends, the helper leaves everything as it was.
