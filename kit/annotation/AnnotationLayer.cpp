@@ -308,12 +308,17 @@ void AnnotationLayer::paint (juce::Graphics& g)
         return;
     if (windowIsUsable())
     {
+        // The strokes go under nothing the bands draw, so their strips are rasterised while
+        // the bands are painted.
+        prepareStrokeFills (g);
+        startStrips (g);
         paintBandsAndModifications (g);
         paintStrokes (g);
         paintSnapshotStrokes (g);
     }
     else if (drawing && livePoints.size() >= 2)
     {
+        prepareStrokeFills (g);
         paintStrokes (g);
     }
     if (windowIsUsable())
@@ -511,16 +516,106 @@ const juce::Path& AnnotationLayer::outlineOf (const juce::Uuid& strokeId, juce::
     return kept->outline;
 }
 
-void AnnotationLayer::paintStrokes (juce::Graphics& g)
+void AnnotationLayer::startStrips (juce::Graphics& g)
+{
+    // The fills of fifty live strokes are most of a paint at 30 Hz. They are rasterised in
+    // horizontal strips on several threads, each strip into an image of its own (an image's
+    // pixel data is not safe to share between threads), as drawing them in order on a clear
+    // image would give; the strips are then laid over the paint. Needs whole device pixels,
+    // as the kept snapshot layers do.
+    stripRun.count = 0;
+    if (strokeFills.size() < 8 || !mapsOntoWholePixels (g))
+        return;
+    juce::Rectangle<float> covered;
+    for (const auto& fill : strokeFills)
+        covered = covered.isEmpty() ? fill.path->getBounds() : covered.getUnion (fill.path->getBounds());
+    const auto area = covered.expanded (2.0f).getSmallestIntegerContainer().getIntersection (g.getClipBounds());
+    if (area.getHeight() < 2)
+        return;
+
+    if (stripWorkers == nullptr)
+        stripWorkers = std::make_unique<juce::ThreadPool> (
+            juce::ThreadPoolOptions{}
+                .withThreadName ("Annotation strips")
+                .withNumberOfThreads (juce::jlimit (1, 4, juce::SystemStats::getNumCpus() - 1)));
+    stripRun.count = juce::jlimit (2, 12, area.getHeight() / 40);
+    stripRun.next = 0;
+    strips.resize ((size_t)stripRun.count);
+    for (int i = 0; i < stripRun.count; ++i)
+    {
+        const int top = area.getY() + area.getHeight() * i / stripRun.count;
+        const int bottom = area.getY() + area.getHeight() * (i + 1) / stripRun.count;
+        strips[(size_t)i].area = { area.getX(), top, area.getWidth(), bottom - top };
+    }
+    for (int i = std::min (stripWorkers->getNumThreads(), stripRun.count); --i >= 0;)
+        stripWorkers->addJob ([this] { rasteriseStrips(); });
+}
+
+void AnnotationLayer::rasteriseStrips()
+{
+    for (int i; (i = stripRun.next.fetch_add (1)) < stripRun.count;)
+    {
+        auto& strip = strips[(size_t)i];
+        // The strips' sizes follow the envelopes from paint to paint; their images only grow,
+        // so a moving analyser does not allocate and fault in new ones at every paint.
+        const juce::Rectangle<int> used (strip.area.getWidth(), strip.area.getHeight());
+        if (!strip.image.getBounds().contains (used))
+            strip.image =
+                juce::Image (juce::Image::ARGB, std::max (used.getWidth(), strip.image.getWidth()),
+                             std::max (used.getHeight(), strip.image.getHeight()), true, juce::SoftwareImageType());
+        else
+            strip.image.clear (used);
+        {
+            juce::Graphics sg (strip.image);
+            sg.reduceClipRegion (used);
+            sg.setOrigin (-strip.area.getPosition());
+            for (const auto& fill : strokeFills)
+            {
+                sg.setColour (fill.colour);
+                fillPathWithin (sg, *fill.path);
+            }
+        }
+    }
+}
+
+void AnnotationLayer::finishStrips (juce::Graphics& g)
+{
+    rasteriseStrips();
+    // Every strip is taken now; a helper still at work finishes its strip before it leaves, and
+    // one that never started is dropped, so no job outlives this paint's fills.
+    stripWorkers->removeAllJobs (false, -1);
+    for (const auto& strip : strips)
+        g.drawImageAt (strip.image.getClippedImage (strip.area.withZeroOrigin()), strip.area.getX(), strip.area.getY());
+    stripRun.count = 0;
+}
+
+void AnnotationLayer::prepareStrokeFills (juce::Graphics& g)
 {
     for (auto& kept : strokeOutlines)
         kept.used = false;
+    size_t usedBands = 0;
+    strokeFills.clear();
 
     if (model.layersVisible && windowIsUsable())
     {
         const auto frame = juce::Time::getMillisecondCounter() / 45u;
         // The outline is what strokePath would fill, made at the same accuracy.
         const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        auto addBand = [&] (const AnnotationModel::Stroke& stroke, const std::vector<float>& a,
+                            const std::vector<float>& b, float alpha)
+        {
+            if (usedBands == bandPaths.size())
+                bandPaths.emplace_back();
+            auto& band = bandPaths[usedBands];
+            band.clear();
+            if (!buildEnvelopeBand (stroke, a, b, band))
+                return;
+            ++usedBands;
+            strokeFills.push_back ({ &band, stroke.colour.withAlpha (alpha) });
+        };
+        // Paths are kept by address until drawn, so neither list may move while it fills.
+        bandPaths.reserve (2 * (size_t)model.strokes.size());
+        strokeOutlines.reserve (strokeOutlines.size() + (size_t)model.strokes.size());
         for (auto* stroke : model.strokes)
         {
             if (!strokeIsDrawable (*stroke))
@@ -528,14 +623,13 @@ void AnnotationLayer::paintStrokes (juce::Graphics& g)
             const auto& style = styleOf (*stroke);
             const auto* env = findLiveEnvelope (stroke->id);
             if (env != nullptr && style.rangeBand)
-                fillEnvelopeBand (g, *stroke, env->upper, env->lower, 0.18f);
+                addBand (*stroke, env->upper, env->lower, 0.18f);
             if (env != nullptr && style.levelBand)
             {
-                std::vector<float> levels;
-                levels.reserve (stroke->points.size());
+                levelScratch.clear();
                 for (const auto& p : stroke->points)
-                    levels.push_back (p.dB);
-                fillEnvelopeBand (g, *stroke, env->levelEdge, levels, 0.12f);
+                    levelScratch.push_back (p.dB);
+                addBand (*stroke, env->levelEdge, levelScratch, 0.12f);
             }
             if (!style.line || !stroke->labelVisible)
                 continue;
@@ -557,10 +651,23 @@ void AnnotationLayer::paintStrokes (juce::Graphics& g)
                 else
                     line.lineTo (p);
             }
-            g.setColour (stroke->colour.withAlpha (0.85f));
-            fillPathWithin (g, outlineOf (stroke->id, std::move (line), scale));
+            strokeFills.push_back (
+                { &outlineOf (stroke->id, std::move (line), scale), stroke->colour.withAlpha (0.85f) });
         }
     }
+}
+
+void AnnotationLayer::paintStrokes (juce::Graphics& g)
+{
+    if (stripRun.count > 0)
+        finishStrips (g);
+    else
+        for (const auto& fill : strokeFills)
+        {
+            g.setColour (fill.colour);
+            fillPathWithin (g, *fill.path);
+        }
+    strokeFills.clear();
 
     strokeOutlines.erase (
         std::remove_if (strokeOutlines.begin(), strokeOutlines.end(), [] (const StrokeOutline& o) { return !o.used; }),
@@ -671,7 +778,7 @@ juce::Rectangle<int> AnnotationLayer::buildSnapshotShapes (const AnnotationModel
     return shapes.empty() ? juce::Rectangle<int>() : covered.expanded (2.0f).getSmallestIntegerContainer();
 }
 
-bool AnnotationLayer::canReuseSnapshotLayers (juce::Graphics& g) const
+bool AnnotationLayer::mapsOntoWholePixels (juce::Graphics& g) const
 {
     // A kept layer is drawn back pixel for pixel only where the paint maps the layer onto
     // whole device pixels, as the framework does for an unscaled, untransformed component.
@@ -690,7 +797,7 @@ void AnnotationLayer::paintSnapshotStrokes (juce::Graphics& g)
         snapshotLayers.clear();
         return;
     }
-    const bool reuse = canReuseSnapshotLayers (g);
+    const bool reuse = mapsOntoWholePixels (g);
     size_t kept = 0;
     for (auto* snapshot : model.snapshots)
     {

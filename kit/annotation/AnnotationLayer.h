@@ -6,7 +6,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 /** The transparent layer a host lays over its spectrum display: it draws the bands, their
@@ -153,12 +155,39 @@ private:
         bool used = false;
     };
     const juce::Path& outlineOf (const juce::Uuid& strokeId, juce::Path&& line, float scale);
-    bool canReuseSnapshotLayers (juce::Graphics& g) const;
+    bool mapsOntoWholePixels (juce::Graphics& g) const;
     static void drawShapes (juce::Graphics& g, const std::vector<Shape>& shapes);
+    /** One live fill of a paint, its path kept elsewhere for the paint's length. */
+    struct Fill
+    {
+        const juce::Path* path;
+        juce::Colour colour;
+    };
+    void prepareStrokeFills (juce::Graphics& g);
+    void startStrips (juce::Graphics& g);
+    void rasteriseStrips();
+    void finishStrips (juce::Graphics& g);
+    struct Strip
+    {
+        juce::Rectangle<int> area;
+        juce::Image image;
+    };
+    /** The strips of one paint, handed out in turn to whichever thread asks first. */
+    struct StripRun
+    {
+        int count = 0;
+        std::atomic<int> next{ 0 };
+    };
 
     std::vector<SnapshotLayer> snapshotLayers;
     std::vector<juce::uint32> snapshotKeyScratch; // reused, so a paint that keeps its layers allocates nothing
     std::vector<StrokeOutline> strokeOutlines;
+    std::vector<juce::Path> bandPaths; // reused, so their storage stays from paint to paint
+    std::vector<float> levelScratch;
+    std::vector<Fill> strokeFills;
+    std::vector<Strip> strips;
+    StripRun stripRun;
+    std::unique_ptr<juce::ThreadPool> stripWorkers;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnnotationLayer)
 };

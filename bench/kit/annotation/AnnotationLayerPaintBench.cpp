@@ -4,7 +4,8 @@
 // The layer keeps a snapshot's rendered layer and its plain lines' outlines between paints, so
 // a repaint with nothing changed (the pointer moving between timer steps) differs from a repaint
 // after a timer step with a moving analyser, which changes every envelope and following line;
-// the last argument measures the latter.
+// the last argument measures the latter. The live fills are rasterised on several threads, so
+// the time is the painter's wait and the CPU column the painting thread's own share.
 
 #include "kit/annotation/AnnotationLayer.h"
 

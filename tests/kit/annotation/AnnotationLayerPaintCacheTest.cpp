@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 using namespace annotationtest;
 
@@ -121,6 +124,20 @@ bool samePixels (const juce::Image& a, const juce::Image& b)
         if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t)(a.getWidth() * da.pixelStride)) != 0)
             return false;
     return true;
+}
+
+/** The largest difference of one channel of one pixel; 256 for images of different sizes. */
+int largestDifference (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return 256;
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
+    int largest = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth() * da.pixelStride; ++x)
+            largest = std::max (largest, std::abs ((int)da.getLinePointer (y)[x] - (int)db.getLinePointer (y)[x]));
+    return largest;
 }
 
 AnnotationModel::Stroke& frozenStroke (Scene& s)
@@ -241,5 +258,44 @@ TEST (AnnotationLayerPaintCache, AKeptSnapshotLayerMatchesTheTransparencyLayer)
     EXPECT_TRUE (samePixels (paintInWindow (true), kept));
     EXPECT_TRUE (samePixels (paintInWindow (false), kept));
     EXPECT_FALSE (samePixels (kept, juce::Image (juce::Image::ARGB, s.width, s.height, true)));
+}
+
+TEST (AnnotationLayerPaintCache, StripsGiveThePictureOfTheFillsDrawnInOrder)
+{
+    // The live fills are rasterised in strips on several threads when the paint maps onto
+    // whole pixels; a clip reaching past the layer draws them one by one instead. On a clear
+    // image the two must agree, seams included, and a partial repaint must give the same
+    // pixels inside its clip and none outside. The renderer moves a path by its origin in
+    // floating point, so a fill drawn at another origin may round one level differently.
+    Scene s;
+    s.model.bands.clear();
+    s.model.snapshots.clear();
+    for (int i = 0; i < 10; ++i)
+        s.model.strokes.add (new AnnotationModel::Stroke (
+            wavyStroke (25.0f + 11.0f * (float)i, 3.0f * (float)(i % 4) - 6.0f, i % 5 == 3 ? 2 : i % 5, i)));
+    for (int i = 0; i < 6; ++i)
+        s.layer.refreshLiveEnvelopes();
+    s.layer.hovering = s.layer.pressed = false;
+    const juce::Point<int> offset (19, 11);
+    auto paintInWindow = [&] (std::optional<juce::Rectangle<int>> clip)
+    {
+        juce::Image window (juce::Image::ARGB, s.width + 40, s.height + 30, true);
+        juce::Graphics g (window);
+        g.setOrigin (offset);
+        if (clip)
+            g.reduceClipRegion (*clip);
+        s.layer.paint (g);
+        return window.getClippedImage (s.layer.getLocalBounds() + offset).createCopy();
+    };
+    const auto inStrips = paintInWindow (s.layer.getLocalBounds());
+    EXPECT_LE (largestDifference (paintInWindow (std::nullopt), inStrips), 1);
+
+    EXPECT_FALSE (samePixels (inStrips, juce::Image (juce::Image::ARGB, s.width, s.height, true)));
+
+    const juce::Rectangle<int> part (45, 101, 380, 133);
+    const auto partial = paintInWindow (part);
+    auto expected = juce::Image (juce::Image::ARGB, s.width, s.height, true);
+    juce::Graphics (expected).drawImage (inStrips.getClippedImage (part), part.toFloat());
+    EXPECT_LE (largestDifference (partial, expected), 1);
 }
 } // namespace
