@@ -75,12 +75,10 @@ SceneVertex MeshBuilder::makeVertex (Vec3 position, Vec3 normal, Rgba colour, fl
 
 void MeshBuilder::addTriangle (const SceneVertex& a, const SceneVertex& b, const SceneVertex& c)
 {
-    auto& triangle = built.triangles.emplace_back();
-    triangle.vertices[0] = a;
-    triangle.vertices[1] = b;
-    triangle.vertices[2] = c;
-    triangle.depth = ((double)a.position[2] + (double)b.position[2] + (double)c.position[2]) / 3.0;
-    built.depths.push_back (triangle.depth);
+    // Built whole: an empty emplace would zero each 144-byte triangle before it is written.
+    const auto depth = ((double)a.position[2] + (double)b.position[2] + (double)c.position[2]) / 3.0;
+    built.triangles.push_back ({ { a, b, c }, depth });
+    built.depths.push_back (depth);
 }
 
 //==============================================================================
@@ -173,16 +171,23 @@ void MeshBuilder::addSphere (juce::Colour colour, double radius, float material,
     const bool normalsUnrotated = material == SceneMaterial::glowLine;
 
     // The grid of (bands + 1) x (longitudes + 1) points, each shared by up to six triangles.
+    // Every band has the same longitudes, so their sines and cosines are taken once.
     const int columns = longitudes + 1;
     sphereGrid.resize ((std::size_t) ((bands + 1) * columns));
+    sphereLongitudeTurns.resize ((std::size_t)columns);
+    for (int i = 0; i < columns; ++i)
+    {
+        const auto theta = twoPi * i / longitudes;
+        sphereLongitudeTurns[(std::size_t)i] = { std::cos (theta), std::sin (theta) };
+    }
     for (int j = 0; j <= bands; ++j)
     {
         const auto phi = j * pi / bands;
         const auto sinPhi = std::sin (phi), cosPhi = std::cos (phi);
         for (int i = 0; i < columns; ++i)
         {
-            const auto theta = twoPi * i / longitudes;
-            const Vec3 n{ sinPhi * std::cos (theta), cosPhi, sinPhi * std::sin (theta) };
+            const auto [cosTheta, sinTheta] = sphereLongitudeTurns[(std::size_t)i];
+            const Vec3 n{ sinPhi * cosTheta, cosPhi, sinPhi * sinTheta };
             const auto rotated = view.rotateToView (n);
             sphereGrid[(std::size_t) (j * columns + i)] =
                 makeVertex (centreInView + radius * rotated, normalsUnrotated ? n : rotated, rgba, material);

@@ -2,6 +2,8 @@
 
 #include "SceneRecords.h"
 
+#include <utility>
+
 namespace quenbarrow
 {
 
@@ -69,6 +71,8 @@ private:
     double clipX, clipY;
     Storage built;
     std::vector<SceneVertex> sphereGrid;
+    /** Cosine and sine of each longitude of the sphere being built. */
+    std::vector<std::pair<double, double>> sphereLongitudeTurns;
 };
 
 } // namespace quenbarrow
