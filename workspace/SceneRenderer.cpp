@@ -155,6 +155,7 @@ SceneRenderer::ShaderSources SceneRenderer::ShaderSources::standard()
 juce::String SceneRenderer::create (juce::OpenGLContext& context, juce::OpenGLVersion version,
                                     const ShaderSources& sources)
 {
+    uploadedScene.reset();
     if (version < juce::OpenGLVersion (3, 2))
         return RendererStatus::versionTooOld;
 
@@ -202,6 +203,20 @@ juce::String SceneRenderer::create (juce::OpenGLContext& context, juce::OpenGLVe
 
 void SceneRenderer::draw (const Scene& scene, double scale)
 {
+    uploadedScene.reset();
+    draw (scene, scale, true);
+}
+
+void SceneRenderer::draw (const std::shared_ptr<const Scene>& scene, double scale)
+{
+    const bool uploaded = uploadedScene.lock() == scene;
+    draw (*scene, scale, !uploaded);
+    if (!uploaded && shaderProgram != nullptr)
+        uploadedScene = scene;
+}
+
+void SceneRenderer::draw (const Scene& scene, double scale, bool uploadVertices)
+{
     glViewport (0, 0, juce::roundToInt (scene.width * scale), juce::roundToInt (scene.height * scale));
 
     // The clear ignores the viewport: it covers the whole component, right inset included.
@@ -234,7 +249,8 @@ void SceneRenderer::draw (const Scene& scene, double scale)
     const auto bytes = scene.vertices.size() * sizeof (SceneVertex);
     glBindVertexArray (vertexArray);
     glBindBuffer (GL_ARRAY_BUFFER, vertexBuffer);
-    glBufferData (GL_ARRAY_BUFFER, (GLsizeiptr)bytes, scene.vertices.data(), GL_STREAM_DRAW);
+    if (uploadVertices)
+        glBufferData (GL_ARRAY_BUFFER, (GLsizeiptr)bytes, scene.vertices.data(), GL_STREAM_DRAW);
     glDrawArrays (GL_TRIANGLES, 0, (GLsizei)(bytes / sizeof (SceneVertex)));
 
     glBindVertexArray (0);
@@ -247,6 +263,7 @@ void SceneRenderer::draw (const Scene& scene, double scale)
 
 void SceneRenderer::release()
 {
+    uploadedScene.reset();
     shaderProgram.reset();
     if (vertexBuffer != 0)
         glDeleteBuffers (1, &vertexBuffer);

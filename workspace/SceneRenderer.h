@@ -66,14 +66,24 @@ public:
         corner. */
     void draw (const Scene& scene, double scale);
 
+    /** The same, but the vertices go to the GL buffer only when they are not already there: a
+        repaint of the Scene drawn last through this call (an overlay animation, a window
+        expose) reuses the buffer instead of copying the whole array again. */
+    void draw (const std::shared_ptr<const Scene>& scene, double scale);
+
     /** Frees the program and the GL objects; the context must still be current. */
     void release();
 
     bool isReady() const noexcept { return shaderProgram != nullptr; }
 
 private:
+    void draw (const Scene& scene, double scale, bool uploadVertices);
+
     std::unique_ptr<juce::OpenGLShaderProgram> shaderProgram;
     GLuint vertexArray = 0, vertexBuffer = 0;
+    /** The Scene whose vertices the buffer holds. Weak, so that a Scene made where a released
+        one was is never taken for it, and the renderer keeps no Scene alive. */
+    std::weak_ptr<const Scene> uploadedScene;
 };
 
 } // namespace quenbarrow

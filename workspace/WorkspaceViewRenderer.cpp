@@ -35,7 +35,7 @@ void WorkspaceView::Impl::renderOpenGL()
     if (drawn == nullptr)
         return;
 
-    sceneRenderer.draw (*drawn, context.getRenderingScale());
+    sceneRenderer.draw (drawn, context.getRenderingScale());
     sceneDrawStartMs.store (drawStart);
     sceneDrawEndMs.store (juce::Time::getMillisecondCounterHiRes());
     frameRendered.exchange (true);

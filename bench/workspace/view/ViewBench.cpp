@@ -5,7 +5,7 @@
 // - Frame: one Scene drawn by the renderer and finished (glFinish), timed on the render thread:
 //   the raw scene draw, without the view around it.
 // - View frame: what the user waits for, from the change that asks for a frame (a camera move,
-//   a document edit, an orbit drag step sent through the window, three drag steps queued
+//   a document edit, a repaint of the same Scene, an orbit drag step sent through the window, three drag steps queued
 //   together) until the X server has taken
 //   the image that the buffer swap sent, with its phases as counters (medians, ms): change,
 //   wait (render loop pause and message-thread lock), draw (Scene), overlay (2-D overlay into
@@ -286,6 +286,21 @@ void BM_ViewFrameNestedTwentyByFive (benchmark::State& state)
         viewFrames (state, *shown, [&] (int step) { turnCamera (shown->impl(), step); });
 }
 
+/** A repaint with the Scene unchanged, as each tick of a hover callout's animation asks: the
+    overlay rebuilt and repainted, the same Scene drawn again. */
+void BM_ViewFrameRepaintNested (benchmark::State& state)
+{
+    if (const auto shown = settledView (state, test::WorkspaceFixture::nested()))
+        viewFrames (state, *shown,
+                    [&] (int)
+                    {
+                        auto& impl = shown->impl();
+                        impl.rebuildOverlays();
+                        impl.owner.repaint();
+                        impl.context.triggerRepaint();
+                    });
+}
+
 void BM_ViewFrameEmptyWorkspace (benchmark::State& state)
 {
     if (const auto shown = settledView (state, test::WorkspaceFixture()))
@@ -422,6 +437,7 @@ FRAME_BENCHMARK (BM_FrameNestedTwentyByFive);
 FRAME_BENCHMARK (BM_FrameEmptyWorkspace);
 FRAME_BENCHMARK (BM_ViewFrameNestedTwentyByFive);
 FRAME_BENCHMARK (BM_ViewFrameEditNestedTwentyByFive);
+FRAME_BENCHMARK (BM_ViewFrameRepaintNested);
 FRAME_BENCHMARK (BM_ViewFrameEmptyWorkspace);
 FRAME_BENCHMARK (BM_OrbitFrameNested);
 FRAME_BENCHMARK (BM_OrbitFrameFlat200);
