@@ -220,14 +220,19 @@ void SceneRenderer::draw (const Scene& scene, double scale, bool uploadVertices)
     glViewport (0, 0, juce::roundToInt (scene.width * scale), juce::roundToInt (scene.height * scale));
 
     // The clear ignores the viewport: it covers the whole component, right inset included.
+    // Depth and stencil share one buffer; clearing the depth alone would make a software
+    // renderer keep every stencil value, reading and rewriting the whole multisampled buffer.
+    // Nothing reads the stencil, so it is cleared with the depth in one plain fill.
     glDisable (GL_SCISSOR_TEST);
     glDisable (GL_STENCIL_TEST);
     glDepthMask (GL_TRUE);
+    glStencilMask (0xff);
     glColorMask (GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearDepth (1.0);
+    glClearStencil (0);
     glClearColor (scene.background.getFloatRed(), scene.background.getFloatGreen(), scene.background.getFloatBlue(),
                   1.0f);
-    glClear (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     if (shaderProgram == nullptr)
         return;
