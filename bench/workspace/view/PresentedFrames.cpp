@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <xcb/xproto.h>
 
 #include <algorithm>
 #include <atomic>
@@ -39,7 +40,14 @@ std::atomic<double> swapCpu{ 0.0 }, swapStart{ 0.0 }, swapEnd{ 0.0 }, windowBind
 struct SwapRecord
 {
     double drawStartMs = 0.0, drawEndMs = 0.0, windowBindMs = 0.0, swapStartMs = 0.0, swapEndMs = 0.0, swapCpuMs = 0.0;
+    /** The image sent to the X server within the swap: the first PutImage's start, the last one's end. */
+    double sendStartMs = 0.0, sendEndMs = 0.0;
 };
+
+// Mesa's EGL sends a software-rendered frame with xcb_put_image from inside eglSwapBuffers, on
+// the swapping thread; what comes before it in the swap is the renderer finishing the frame.
+thread_local bool swapping = false;
+thread_local double sendStart = 0.0, sendEnd = 0.0;
 
 // The framework may draw a second frame at once after the first; the message thread, locked
 // out meanwhile, then sees only the second's stamps. So each swap keeps its own.
@@ -65,6 +73,25 @@ template <typename Function> Function realEgl (const char* name)
 
 extern "C"
 {
+    xcb_void_cookie_t xcb_put_image (xcb_connection_t* connection, uint8_t format, xcb_drawable_t drawable,
+                                     xcb_gcontext_t gc, uint16_t width, uint16_t height, int16_t x, int16_t y,
+                                     uint8_t leftPad, uint8_t depth, uint32_t size, const uint8_t* data)
+    {
+        static const auto real =
+            realEgl<xcb_void_cookie_t (*) (xcb_connection_t*, uint8_t, xcb_drawable_t, xcb_gcontext_t, uint16_t,
+                                           uint16_t, int16_t, int16_t, uint8_t, uint8_t, uint32_t, const uint8_t*)> (
+                "xcb_put_image");
+        const auto start = nowMs();
+        const auto cookie = real (connection, format, drawable, gc, width, height, x, y, leftPad, depth, size, data);
+        if (swapping)
+        {
+            if (sendStart == 0.0)
+                sendStart = start;
+            sendEnd = nowMs();
+        }
+        return cookie;
+    }
+
     EGLBoolean eglSwapBuffers (EGLDisplay display, EGLSurface surface)
     {
         static const auto real = realEgl<EGLBoolean (*) (EGLDisplay, EGLSurface)> ("eglSwapBuffers");
@@ -79,8 +106,13 @@ extern "C"
         const auto cpuStart = threadCpuMs();
         record.swapStartMs = nowMs();
         swapStart.store (record.swapStartMs);
+        swapping = true;
+        sendStart = sendEnd = 0.0;
         const auto result = real (display, surface);
+        swapping = false;
         record.swapEndMs = nowMs();
+        record.sendStartMs = sendStart;
+        record.sendEndMs = sendEnd;
         swapEnd.store (record.swapEndMs);
         record.swapCpuMs = threadCpuMs() - cpuStart;
         swapCpu.store (record.swapCpuMs);
@@ -202,6 +234,11 @@ bool timeViewFrame (WorkspaceView::Impl& impl, const std::function<void()>& chan
     phases.overlayPaint = overlayEnd - frame.drawEndMs;
     phases.composite = frame.swapStartMs - overlayEnd;
     phases.swap = frame.swapEndMs - frame.swapStartMs;
+    if (frame.sendStartMs > 0.0)
+    {
+        phases.swapFinish = frame.sendStartMs - frame.swapStartMs;
+        phases.swapSend = frame.sendEndMs - frame.sendStartMs;
+    }
     phases.swapCpu = frame.swapCpuMs;
     phases.serverCatchUp = onScreen - frame.swapEndMs;
     phases.total = onScreen - start;
@@ -240,6 +277,8 @@ void PhaseReport::report (benchmark::State& state) const
     state.counters["composite_ms"] = phaseMedian (&FramePhases::composite);
     state.counters["swap_ms"] = phaseMedian (&FramePhases::swap);
     state.counters["swap_cpu_ms"] = phaseMedian (&FramePhases::swapCpu);
+    state.counters["swap_finish_ms"] = phaseMedian (&FramePhases::swapFinish);
+    state.counters["swap_send_ms"] = phaseMedian (&FramePhases::swapSend);
     state.counters["server_ms"] = phaseMedian (&FramePhases::serverCatchUp);
     state.counters["frame_ms"] = phaseMedian (&FramePhases::total);
 }

@@ -5,8 +5,9 @@
 // The benchmark programs that link PresentedFrames.cpp interpose eglSwapBuffers and
 // eglGetProcAddress (JUCE calls both directly and fetches every newer GL entry point through
 // the second), so they see when a swap begins and ends and when the framework leaves the
-// overlay's frame buffer, which ends the overlay paint and starts the composite. Nothing is
-// changed on the way: each call goes on to the real one.
+// overlay's frame buffer, which ends the overlay paint and starts the composite; and
+// xcb_put_image, through which Mesa's EGL sends a software-rendered frame inside the swap.
+// Nothing is changed on the way: each call goes on to the real one.
 
 #include "workspace/WorkspaceViewImpl.h"
 
@@ -53,6 +54,10 @@ struct FramePhases
     double swap = 0.0;
     /** The part of the swap the render thread spent computing (the rest it waited). */
     double swapCpu = 0.0;
+    /** The swap split in two: the renderer finishing the frame (under llvmpipe: the overlay's
+        composite over the multisampled Scene, then resolving the samples), then sending the
+        image to the X server. Both 0 when the driver sends it some other way. */
+    double swapFinish = 0.0, swapSend = 0.0;
     /** From the end of the swap until the X server has taken the image. */
     double serverCatchUp = 0.0;
     double total = 0.0;

@@ -25,12 +25,14 @@
 // The program keeps freed memory in the process (see GuiBenchMain.cpp); set
 // QUENBARROW_BENCH_RELEASE_MEMORY=1 to measure with glibc's default trimming instead.
 //
-// Under Xvfb most of the swap is the X server's: Mesa's EGL sends each frame as one PutImage of
-// about 4 MB through the socket (no shared memory on that road), and Xvfb grows its request
-// buffer for it, faults the pages in and shrinks it again after every frame. To see the frame
-// without that churn, give the server's glibc the same padding:
+// The swap is split into swap_finish_ms, llvmpipe finishing the frame (it rasterises the
+// framework's full-window overlay composite into the 4x multisampled buffer and resolves the
+// samples), and swap_send_ms, Mesa's EGL sending the image to the X server as a PutImage of
+// about 4 MB through the socket (no shared memory on that road). A standard Xvfb grows its
+// request buffer for each such image, faults the pages in and shrinks it again after every
+// frame; to see the frame without that churn, give the server's glibc the same padding:
 //   GLIBC_TUNABLES=glibc.malloc.top_pad=67108864 LIBGL_ALWAYS_SOFTWARE=1 xvfb-run ...
-// server_cpu_ms shows the difference.
+// server_cpu_ms and swap_send_ms show the difference.
 
 #include "PresentedFrames.h"
 
