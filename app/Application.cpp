@@ -4,8 +4,10 @@
 #include "MainComponentImpl.h"
 #include "MainWindow.h"
 #include "SingleInstance.h"
+#include "StartupWarmUp.h"
 
 #include "kit/Theme.h"
+#include "workspace/SceneRenderer.h"
 
 #include <cstdio>
 
@@ -64,10 +66,14 @@ void Application::initialise (const juce::String& commandLine)
         return;
     }
 
+    // Driver, fonts and memory get ready on other threads while the desktop is set up here.
+    warmUp = std::make_unique<StartupWarmUp>();
+
     // The saved appearance is in force before any window exists.
     Theme::setMetricsVariant (1);
     Theme::setMode (Theme::loadMode ("quenbarrow"));
 
+    warmUp->waitForFonts();
     auto window = std::make_unique<MainWindow> ("Untitled - Quenbarrow", Theme::getBackgroundColour());
     window->setUsingNativeTitleBar (true);
     window->setContentOwned (new MainComponent (juce::File()), true);
@@ -76,8 +82,20 @@ void Application::initialise (const juce::String& commandLine)
                              MainWindow::maximumHeight);
     window->centreWithSize (MainWindow::initialWidth, MainWindow::initialHeight);
     window->addToDesktop (window->getDesktopWindowStyleFlags());
+    warmUp->waitForGraphicsDriver();
     window->setVisible (true);
     mainWindow = std::move (window);
+    warmUp->windowShown (
+        [this]
+        {
+            auto* content =
+                mainWindow != nullptr ? dynamic_cast<MainComponent*> (mainWindow->getContentComponent()) : nullptr;
+            if (content == nullptr)
+                return true;
+            const auto diagnostics = content->getImpl().view.getRendererDiagnostics();
+            // A renderer that failed draws no frame to wait for.
+            return diagnostics.wasOk() || diagnostics.getErrorMessage() != RendererStatus::noFrameYet;
+        });
     // Keys reach the commands from the first press, before any click in the window.
     mainWindow->focusContent();
 
@@ -92,6 +110,7 @@ void Application::initialise (const juce::String& commandLine)
 void Application::shutdown()
 {
     firstFrameProbe = nullptr;
+    warmUp = nullptr;
     mainWindow = nullptr;
     instance = nullptr;
 }

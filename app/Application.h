@@ -9,6 +9,7 @@ namespace quenbarrow
 
 class MainWindow;
 class SingleInstance;
+class StartupWarmUp;
 
 class Application final : public juce::JUCEApplication
 {
@@ -38,6 +39,7 @@ private:
     void openCommandLineDocument (const juce::String& commandLine);
 
     std::unique_ptr<SingleInstance> instance;
+    std::unique_ptr<StartupWarmUp> warmUp;
     /** Reports the first drawn frame on standard output, for the start-up benchmark only. */
     std::unique_ptr<juce::Timer> firstFrameProbe;
     std::unique_ptr<MainWindow> mainWindow;
