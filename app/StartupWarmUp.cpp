@@ -36,18 +36,21 @@ namespace
         // fresh mapping faulted in page by page.
         mallopt (M_MMAP_THRESHOLD, largestHeapBlock);
         // Freed blocks stay mapped until the first frame has taken what it needs.
-        mallopt (M_TRIM_THRESHOLD, 4 * (int)StartupWarmUp::heapReserve);
+        mallopt (M_TRIM_THRESHOLD, 2 * (int)StartupWarmUp::heapReserve);
     }
 
     void touchHeap()
     {
-        const auto pageSize = (size_t)::sysconf (_SC_PAGESIZE);
+        // Taken first and touched after, the blocks lie side by side and free into one stretch
+        // that later blocks of any size are cut from.
         std::vector<char*> blocks;
         for (size_t kept = 0; kept < StartupWarmUp::heapReserve; kept += heapBlock)
+            if (auto* block = static_cast<char*> (std::malloc (heapBlock)))
+                blocks.push_back (block);
+
+        const auto pageSize = (size_t)::sysconf (_SC_PAGESIZE);
+        for (auto* block : blocks)
         {
-            auto* block = static_cast<char*> (std::malloc (heapBlock));
-            if (block == nullptr)
-                break;
             // Large pages where the system allows them: one fault for 2 MB instead of 4 KB.
             const auto start = reinterpret_cast<std::uintptr_t> (block);
             const auto first = (start + largePage - 1) & ~(largePage - 1);
@@ -57,7 +60,6 @@ namespace
             auto* pages = static_cast<volatile char*> (block);
             for (size_t offset = 0; offset < heapBlock; offset += pageSize)
                 pages[offset] = 0;
-            blocks.push_back (block);
         }
         for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
             std::free (*it);
@@ -80,26 +82,25 @@ namespace
 StartupWarmUp::StartupWarmUp()
 {
     setHeapForStartUp();
-    heapThread = std::thread (touchHeap);
+    // Two threads beside the message thread: more would slow the desktop's own start, which
+    // waits for child processes that need a core too.
     driverThread = std::thread ([this] { driverDisplay = loadGraphicsDriver(); });
-    textThread = std::thread (
+    textAndMemoryThread = std::thread (
         [this]
         {
             juce::Font::findAllTypefaceNames();
             fontsReady.signal();
             // The Unicode tables are unpacked once, behind a thread-safe static.
             juce::detail::UnicodeHelpers::getLineBreaks ("Quenbarrow");
+            touchHeap();
         });
 }
 
 StartupWarmUp::~StartupWarmUp()
 {
     stopTimer();
-    waitForFonts();
     waitForGraphicsDriver();
     finish();
-    if (textThread.joinable())
-        textThread.join();
 }
 
 void StartupWarmUp::waitForFonts()
@@ -139,8 +140,8 @@ void StartupWarmUp::finish()
     if (driverDisplay != nullptr)
         eglTerminate (static_cast<EGLDisplay> (driverDisplay));
     driverDisplay = nullptr;
-    if (heapThread.joinable())
-        heapThread.join();
+    if (textAndMemoryThread.joinable())
+        textAndMemoryThread.join();
     if (!finished)
         mallopt (M_TRIM_THRESHOLD, steadyTrimThreshold);
     finished = true;

@@ -47,10 +47,10 @@ private:
     void timerCallback() override;
     void finish();
 
-    std::thread heapThread;
     std::thread driverThread;
-    std::thread textThread;
-    /** Manual reset: start-up and the destructor both wait for it. */
+    /** Reads the fonts and the Unicode tables, then touches the heap. */
+    std::thread textAndMemoryThread;
+    /** Manual reset: once set it stays set for every later wait. */
     juce::WaitableEvent fontsReady{ true };
     void* driverDisplay = nullptr;
     std::function<bool()> frameDrawn;
