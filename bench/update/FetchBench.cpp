@@ -5,22 +5,16 @@
 #include "update/client/HttpsFetch.h"
 
 #include "HttpsTestServer.h"
+#include "PeakResident.h"
 
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
 
 namespace
 {
 
 constexpr juce::int64 artifactBytes = 256 * 1048576;
 
-long peakResidentKiB()
-{
-    rusage usage{};
-    ::getrusage (RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
+using quenbarrow::bench::peakResidentKiB;
 
 void fetchArtifactIntoFile (benchmark::State& state)
 {

@@ -9,6 +9,7 @@
 #include "update/AppUpdaterTestSeam.h"
 
 #include "HttpsTestServer.h"
+#include "PeakResident.h"
 #include "tests/support/MessagePump.h"
 
 #include <juce_cryptography/juce_cryptography.h>
@@ -16,19 +17,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <sys/resource.h>
 
 namespace
 {
 
 constexpr juce::int64 artifactBytes = 256 * 1048576;
 
-long peakResidentKiB()
-{
-    rusage usage{};
-    ::getrusage (RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
+using quenbarrow::bench::peakResidentKiB;
 
 /** A type-2 AppImage's first bytes, then zeros up to the size. */
 juce::File makeArtifact (const juce::File& folder)
