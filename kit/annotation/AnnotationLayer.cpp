@@ -516,6 +516,15 @@ const juce::Path& AnnotationLayer::outlineOf (const juce::Uuid& strokeId, juce::
     return kept->outline;
 }
 
+void AnnotationLayer::drawFills (juce::Graphics& g, const std::vector<Fill>& fills)
+{
+    for (const auto& fill : fills)
+    {
+        g.setColour (fill.colour);
+        fillPathWithin (g, *fill.path);
+    }
+}
+
 void AnnotationLayer::startStrips (juce::Graphics& g)
 {
     // The fills of fifty live strokes are most of a paint at 30 Hz. They are rasterised in
@@ -569,11 +578,7 @@ void AnnotationLayer::rasteriseStrips()
             juce::Graphics sg (strip.image);
             sg.reduceClipRegion (used);
             sg.setOrigin (-strip.area.getPosition());
-            for (const auto& fill : strokeFills)
-            {
-                sg.setColour (fill.colour);
-                fillPathWithin (sg, *fill.path);
-            }
+            drawFills (sg, strokeFills);
         }
     }
 }
@@ -662,11 +667,7 @@ void AnnotationLayer::paintStrokes (juce::Graphics& g)
     if (stripRun.count > 0)
         finishStrips (g);
     else
-        for (const auto& fill : strokeFills)
-        {
-            g.setColour (fill.colour);
-            fillPathWithin (g, *fill.path);
-        }
+        drawFills (g, strokeFills);
     strokeFills.clear();
 
     strokeOutlines.erase (

@@ -163,6 +163,7 @@ private:
         const juce::Path* path;
         juce::Colour colour;
     };
+    static void drawFills (juce::Graphics& g, const std::vector<Fill>& fills);
     void prepareStrokeFills (juce::Graphics& g);
     void startStrips (juce::Graphics& g);
     void rasteriseStrips();
