@@ -45,6 +45,16 @@ std::shared_ptr<const Scene> filledScene (juce::Colour colour)
     return scene;
 }
 
+/** The colour in the middle of the frame drawn so far. */
+juce::Colour middleColour()
+{
+    glFinish();
+    GLubyte pixel[4]{};
+    glPixelStorei (GL_PACK_ALIGNMENT, 1);
+    glReadPixels (side / 2, side / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    return juce::Colour (pixel[0], pixel[1], pixel[2]);
+}
+
 /** Runs the steps one after another in a single render callback, each ending in the colour in
     the middle of the frame. */
 class FrameSteps final : public juce::OpenGLRenderer
@@ -68,11 +78,7 @@ public:
         for (auto& step : steps)
         {
             step (renderer, *context);
-            glFinish();
-            GLubyte pixel[4]{};
-            glPixelStorei (GL_PACK_ALIGNMENT, 1);
-            glReadPixels (side / 2, side / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-            colours.push_back (juce::Colour (pixel[0], pixel[1], pixel[2]));
+            colours.push_back (middleColour());
         }
         done = true;
     }
@@ -148,11 +154,7 @@ TEST (SceneUpload, ASceneMadeWhereAReleasedOneWasIsUploaded)
                                    {
                                        const auto scene = filledScene (colour);
                                        r.draw (scene, 1.0);
-                                       glFinish();
-                                       GLubyte pixel[4]{};
-                                       glReadPixels (side / 2, side / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-                                       EXPECT_EQ (juce::Colour (pixel[0], pixel[1], pixel[2]), colour)
-                                           << "scene at " << scene.get();
+                                       EXPECT_EQ (middleColour(), colour) << "scene at " << scene.get();
                                    }
                                } });
     EXPECT_EQ (colours.size(), 1u);
