@@ -694,7 +694,9 @@ void WorkspaceView::Impl::pointerUp (const juce::MouseEvent& e)
                     axisId = axis->id;
                 if (axisId.isNotEmpty() && document.linkAxis (linkChildId, axisId))
                 {
-                    endLinkMode();
+                    // The change notice's resync has usually ended the mode already.
+                    if (linkMode != LinkMode::none)
+                        endLinkMode();
                     syncWithDocument();
                     setStatus (Sentence::axisLinked);
                 }
@@ -709,7 +711,9 @@ void WorkspaceView::Impl::pointerUp (const juce::MouseEvent& e)
                 const auto mirrorId = pickInflexion (view, WorkspaceContents (document), pointer);
                 if (document.linkChiralMirror (linkChildId, mirrorId))
                 {
-                    endLinkMode();
+                    // The change notice's resync has usually ended the mode already.
+                    if (linkMode != LinkMode::none)
+                        endLinkMode();
                     syncWithDocument();
                     setStatus (Sentence::mirrorLinked);
                 }

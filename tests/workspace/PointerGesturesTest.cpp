@@ -627,6 +627,40 @@ TEST (PointerGestures, ToolClicksEditTheDocumentAndSayWhatHappened)
     runClickCases (cases);
 }
 
+TEST (PointerGestures, ACompletedLinkEndsItsModeWithOneNotice)
+{
+    struct LinkCase
+    {
+        const char* name;
+        int mode;
+        juce::String SmallDocument::*child;
+        std::function<juce::Point<float> (GestureView&)> target;
+    };
+    const LinkCase cases[] = {
+        { "Link Axis", LinkMode::linkAxis, &SmallDocument::freeChild,
+          [] (GestureView& v) { return v.onScreen ({ -9.0, 0.0, 0.0 }); } },
+        { "Link Chiral Mirror", LinkMode::linkChiralMirror, &SmallDocument::linkedChild,
+          [] (GestureView& v) { return v.centreOf (v.fixture.freeChild); } },
+    };
+    for (auto& link : cases)
+    {
+        SCOPED_TRACE (link.name);
+        GestureView v;
+        ASSERT_TRUE (v.drawn);
+        const auto& child = v.fixture.*link.child;
+        v.document().setSelection ({ SelectionKind::inflexion, child });
+        v.shown.view.beginLink (link.mode, child);
+        ASSERT_EQ (v.shown.view.getLinkMode(), link.mode);
+        const auto undoDepth = v.document().undoStack().size();
+        const auto changesBefore = v.linkModeChanges;
+
+        v.events.click (link.target (v));
+        ASSERT_EQ (v.document().undoStack().size(), undoDepth + 1) << "the link was not made";
+        EXPECT_EQ (v.shown.view.getLinkMode(), LinkMode::none);
+        EXPECT_EQ (v.linkModeChanges - changesBefore, 1);
+    }
+}
+
 TEST (PointerGestures, AnEdgeStartUndoneAwayGoesBackToTheStartHint)
 {
     GestureView v;
