@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace
@@ -39,6 +40,8 @@ public:
         if (done)
             return;
 
+        if (beforeDraw)
+            beforeDraw();
         renderer.draw (*scene, 1.0);
         glFinish();
         // The window may be wider than the Scene when a test leaves a right inset.
@@ -68,6 +71,7 @@ public:
     std::optional<juce::OpenGLVersion> reportedVersion;
     SceneRenderer::ShaderSources sources;
     SceneRenderer renderer;
+    std::function<void()> beforeDraw;
     juce::String status;
     int windowWidth = 0, windowHeight = 0;
     int width = 0, height = 0;
@@ -81,11 +85,14 @@ struct Rendered
     juce::Image image;
 };
 
-/** Renders the Scene in a window as wide as the Scene plus `rightInset`, with the view's context settings. */
+/** Renders the Scene in a window as wide as the Scene plus `rightInset`, with the view's context
+    settings; `beforeDraw` runs on the GL thread just before the renderer draws. */
 Rendered render (std::shared_ptr<const Scene> scene, std::optional<juce::OpenGLVersion> reportedVersion = {},
-                 SceneRenderer::ShaderSources sources = SceneRenderer::ShaderSources::standard(), int rightInset = 0)
+                 SceneRenderer::ShaderSources sources = SceneRenderer::ShaderSources::standard(), int rightInset = 0,
+                 std::function<void()> beforeDraw = {})
 {
     OneFrame frame (scene, reportedVersion, std::move (sources));
+    frame.beforeDraw = std::move (beforeDraw);
     frame.windowWidth = scene->width + rightInset;
     frame.windowHeight = scene->height;
 
@@ -111,9 +118,9 @@ Rendered render (std::shared_ptr<const Scene> scene, std::optional<juce::OpenGLV
 //==============================================================================
 constexpr int side = 64;
 
-SceneVertex vertex (float x, float y, juce::Colour colour, float material, Vec3 normal = {})
+SceneVertex vertex (float x, float y, juce::Colour colour, float material, Vec3 normal = {}, float z = 0.0f)
 {
-    return { { x, y, 0.0f },
+    return { { x, y, z },
              { (float)normal.x, (float)normal.y, (float)normal.z },
              { colour.getFloatRed(), colour.getFloatGreen(), colour.getFloatBlue(), colour.getFloatAlpha() },
              material };
@@ -131,15 +138,15 @@ std::shared_ptr<Scene> clipScene (juce::Colour background)
     return scene;
 }
 
-/** A rectangle in clip coordinates, its left and right edges with their own normals. */
+/** A rectangle in clip coordinates at clip depth z, its left and right edges with their own normals. */
 void addRectangle (Scene& scene, juce::Rectangle<float> area, juce::Colour colour, float material, Vec3 leftNormal = {},
-                   Vec3 rightNormal = {})
+                   Vec3 rightNormal = {}, float z = 0.0f)
 {
     const auto l = area.getX(), r = area.getRight(), b = area.getY(), t = area.getBottom();
-    const SceneVertex corners[] = { vertex (l, b, colour, material, leftNormal),
-                                    vertex (r, b, colour, material, rightNormal),
-                                    vertex (r, t, colour, material, rightNormal),
-                                    vertex (l, t, colour, material, leftNormal) };
+    const SceneVertex corners[] = { vertex (l, b, colour, material, leftNormal, z),
+                                    vertex (r, b, colour, material, rightNormal, z),
+                                    vertex (r, t, colour, material, rightNormal, z),
+                                    vertex (l, t, colour, material, leftNormal, z) };
     for (int index : { 0, 1, 2, 0, 2, 3 })
         scene.vertices.push_back (corners[index]);
 }
@@ -301,6 +308,53 @@ TEST (SceneRenderer, LitSurfacesAndGlassFacingTheViewer)
             expected[i] =
                 (base[i] * diffuse + irid[i] * 0.10 + env[i] * 0.06 + 0.55 * specular) * a + under[i] * (1 - a);
         EXPECT_TRUE (pixelNear (frame.image, side / 2, side / 2, { expected[0], expected[1], expected[2] })) << "glass";
+    }
+}
+
+TEST (SceneRenderer, DrawOrderAloneDecidesWhatCoversWhatInsideTheClipVolume)
+{
+    // Four columns, each drawn as the rows say in this order: a farther layer drawn after a
+    // nearer one still covers it, a layer on the far plane is drawn, and layers past the far
+    // or the near plane are clipped away. This must hold on a fresh context and on one left
+    // with a depth test that rejects everything.
+    struct Layer
+    {
+        int column;
+        float z;
+        juce::Colour colour;
+    };
+    const auto red = juce::Colours::red, blue = juce::Colours::blue, green = juce::Colours::lime;
+    const Layer layers[] = {
+        { 0, -0.9f, red },  { 0, 0.9f, blue },  // nearer first, then farther
+        { 1, 0.0f, red },   { 1, 1.0f, green }, // on the far plane
+        { 2, 0.0f, blue },  { 2, 1.5f, red },   // past the far plane
+        { 3, 0.0f, green }, { 3, -1.5f, red },  // past the near plane
+    };
+    const juce::Colour shown[] = { blue, green, blue, green };
+
+    auto scene = clipScene (midBackground);
+    for (auto& layer : layers)
+        addRectangle (*scene, { -1.0f + 0.5f * (float)layer.column, -1.0f, 0.5f, 2.0f }, layer.colour,
+                      SceneMaterial::plain, {}, {}, layer.z);
+
+    const std::pair<const char*, std::function<void()>> contexts[] = {
+        { "a fresh context", {} },
+        { "a context left with a depth test that passes nothing",
+          []
+          {
+              glEnable (GL_DEPTH_TEST);
+              glDepthFunc (GL_NEVER);
+              glDepthMask (GL_FALSE);
+          } },
+    };
+    for (auto& [name, beforeDraw] : contexts)
+    {
+        SCOPED_TRACE (name);
+        const auto frame = render (scene, {}, SceneRenderer::ShaderSources::standard(), 0, beforeDraw);
+        ASSERT_EQ (frame.status, "");
+        for (int column = 0; column < 4; ++column)
+            EXPECT_TRUE (pixelNear (frame.image, column * side / 4 + side / 8, side / 2, rgbOf (shown[column]), 0))
+                << "column " << column;
     }
 }
 
