@@ -20,6 +20,8 @@ namespace
             "Linux self-update is supported only when running an AppImage (APPIMAGE is not set).";
         constexpr const char* targetMissing = "The running AppImage no longer exists.";
         constexpr const char* notOurAppImage = "APPIMAGE does not identify a type-2 AppImage; refusing to replace it.";
+        constexpr const char* notRunningFromIt =
+            "Quenbarrow is not running from inside the AppImage that APPIMAGE names; refusing to replace it.";
         constexpr const char* symbolicLink = "Self-update will not replace a symbolic link.";
         constexpr const char* noStaging =
             "Cannot create a private staging directory beside the app. Move the app to a writable local folder.";
@@ -130,8 +132,10 @@ namespace
         const juce::File target (appImage);
         if (!target.existsAsFile())
             fail (messages::targetMissing);
-        if (!isType2AppImage (target) || !runsFromItsOwnAppImage())
+        if (!isType2AppImage (target))
             fail (messages::notOurAppImage);
+        if (!runsFromItsOwnAppImage())
+            fail (messages::notRunningFromIt);
         if (target.isSymbolicLink())
             fail (messages::symbolicLink);
 

@@ -13,6 +13,8 @@ using namespace quenbarrow::test;
 
 const juce::String suffix = "\nStaging files retained at: ";
 const juce::String notOurAppImage = "APPIMAGE does not identify a type-2 AppImage; refusing to replace it.";
+const juce::String notRunningFromIt =
+    "Quenbarrow is not running from inside the AppImage that APPIMAGE names; refusing to replace it.";
 const juce::String notAppImage = "Linux self-update is supported only when running an AppImage (APPIMAGE is not set).";
 const juce::String postponed = "Update postponed. The running application was not changed.";
 
@@ -140,9 +142,9 @@ TEST_F (Download, RefusedRunningFilesLeaveNoStagingFolder)
         { "symbolic link", link.getFullPathName(), appDir, "Self-update will not replace a symbolic link." },
         { "plain ELF", plainElf.getFullPathName(), appDir, notOurAppImage },
         { "10 bytes", tiny.getFullPathName(), appDir, notOurAppImage },
-        { "APPDIR unset", target.getFullPathName(), std::nullopt, notOurAppImage },
-        { "APPDIR relative", target.getFullPathName(), juce::String ("."), notOurAppImage },
-        { "exe outside APPDIR", target.getFullPathName(), folder.getFullPathName(), notOurAppImage },
+        { "APPDIR unset", target.getFullPathName(), std::nullopt, notRunningFromIt },
+        { "APPDIR relative", target.getFullPathName(), juce::String ("."), notRunningFromIt },
+        { "exe outside APPDIR", target.getFullPathName(), folder.getFullPathName(), notRunningFromIt },
     };
 
     const auto release = UpdateFeed::get().publishRelease (newVersion);
