@@ -17,9 +17,11 @@ namespace
         constexpr const char* noRelease = "No release published for platform: ";
     } // namespace messages
 
-    // Objects and arrays open at once; a manifest needs four. JUCE's parser recurses
-    // without limit, so deeper text never reaches it.
-    constexpr int manifestNesting = 16;
+    // Objects and arrays open at once. The client reads four levels, but members it ignores
+    // may nest as they like, up to far beyond any honest manifest. JUCE's parser recurses
+    // without limit, so deeper text never reaches it: parsing and releasing the deepest text
+    // accepted takes about 60 KB of stack, well within any thread's.
+    constexpr int manifestNesting = 256;
 
     /** var's 64-bit conversion, except that a real outside the int64 range, whose conversion
         would be undefined, reads as -1, which no size check accepts. */

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace
 {
 
@@ -15,6 +17,17 @@ class VetoAll : public osl::UpdateValidator
 public:
     bool approve (const osl::UpdateInfo&) override { return false; }
 };
+
+// Objects and arrays open at once that a manifest may hold; withLinuxBlock's members sit three
+// levels deep.
+constexpr int nestingLimit = 256;
+
+/** A member "extra", nested in this many arrays, for the client to ignore. */
+juce::String extraNestedIn (int arrays)
+{
+    return R"(, "extra": )" + juce::String::repeatedString ("[", arrays) + "1" +
+           juce::String::repeatedString ("]", arrays);
+}
 
 /** A manifest of another product whose linux block has the given members. */
 juce::String withLinuxBlock (const juce::String& members)
@@ -144,8 +157,16 @@ TEST (Manifest, EvaluatesFieldsErrorsAndTheVeto)
         // Text JUCE's parser must never see: it recurses without limit, takes single quotes
         // as strings and swallows the character after a lone minus.
         { "60 KB of brackets", juce::String::repeatedString ("[", 60000), false, notParsed, {}, false, 0, {} },
-        { "deep but closed",
-          "{\"a\":" + juce::String::repeatedString ("[", 20) + juce::String::repeatedString ("]", 20) + "}",
+        { "an ignored member at the nesting limit",
+          withLinuxBlock (release + extraNestedIn (nestingLimit - 3)),
+          false,
+          {},
+          "0.1.4",
+          true,
+          0,
+          "https://n.example/top" },
+        { "one level past the limit",
+          withLinuxBlock (release + extraNestedIn (nestingLimit - 2)),
           false,
           notParsed,
           {},
@@ -188,6 +209,34 @@ TEST (Manifest, EvaluatesFieldsErrorsAndTheVeto)
         EXPECT_EQ (info.platform, "linux");
         EXPECT_EQ (info.currentVersion, "0.1.3");
     }
+}
+
+TEST (Manifest, TheDeepestAcceptedManifestParsesOnASmallThreadStack)
+{
+    // JUCE's parser recurses once per level, and releasing the result does too. A thread's
+    // stack is megabytes by default; this one is a fraction of that, and must still suffice.
+    class Parser : public juce::Thread
+    {
+    public:
+        explicit Parser (juce::String textToParse) : juce::Thread ("manifest parser", 256 * 1024), text (textToParse) {}
+
+        void run() override
+        {
+            info = osl::UpdaterClient::parseManifest (text, "linux", "0.1.3");
+            parsed = true;
+        }
+
+        const juce::String text;
+        osl::UpdateInfo info;
+        std::atomic<bool> parsed{ false };
+    };
+
+    Parser parser (withLinuxBlock (R"("version": "0.1.4")" + extraNestedIn (nestingLimit - 3)));
+    ASSERT_TRUE (parser.startThread());
+    ASSERT_TRUE (parser.waitForThreadToExit (60000));
+    ASSERT_TRUE (parser.parsed);
+    EXPECT_TRUE (parser.info.error.isEmpty()) << parser.info.error;
+    EXPECT_TRUE (parser.info.available);
 }
 
 TEST (Manifest, ReadsEveryMemberOfTheRelease)
