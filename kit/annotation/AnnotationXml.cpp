@@ -282,16 +282,30 @@ double readDouble (const juce::XmlElement& e, const juce::Identifier& name, doub
     return fallback;
 }
 
-// Narrowing a double beyond the float range is undefined; it becomes an infinity here.
+/** Rounds as the float conversion does, without its undefined behaviour beyond the float range:
+    up to half a unit above the largest float (the text written for it is such a value) gives
+    the largest float, from there on an infinity, the halfway point included as it rounds to
+    even.
+*/
+float narrowToFloat (double value)
+{
+    constexpr auto largest = (double)std::numeric_limits<float>::max();
+    constexpr auto halfwayToOverflow = 0x1.ffffffp127; // 2^128 - 2^103
+    constexpr auto infinity = std::numeric_limits<float>::infinity();
+    if (value >= halfwayToOverflow)
+        return infinity;
+    if (value <= -halfwayToOverflow)
+        return -infinity;
+    if (value > largest)
+        return std::numeric_limits<float>::max();
+    if (value < -largest)
+        return -std::numeric_limits<float>::max();
+    return (float)value; // NaN included
+}
+
 float readFloat (const juce::XmlElement& e, const juce::Identifier& name, float fallback)
 {
-    const auto value = readDouble (e, name, fallback);
-    constexpr auto largest = (double)std::numeric_limits<float>::max();
-    if (value > largest)
-        return std::numeric_limits<float>::infinity();
-    if (value < -largest)
-        return -std::numeric_limits<float>::infinity();
-    return (float)value;
+    return narrowToFloat (readDouble (e, name, fallback));
 }
 
 int readInt (const juce::XmlElement& e, const juce::Identifier& name, int fallback)

@@ -222,9 +222,10 @@ double readXmlNumber (const juce::String& text)
 
 int readXmlInt (const juce::String& text)
 {
+    // One sign may lead, as for the C library's atoi behind getIntAttribute.
     auto p = text.getCharPointer().findEndOfWhitespace();
     const bool negative = *p == '-';
-    if (negative)
+    if (negative || *p == '+')
         ++p;
     juce::uint32 value = 0;
     for (;;)

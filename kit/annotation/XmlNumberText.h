@@ -14,5 +14,6 @@ juce::String xmlNumberText (double value);
 */
 double readXmlNumber (const juce::String& text);
 
-/** The value getIntAttribute would read, wrapping instead of overflowing on long digit runs. */
+/** The value getIntAttribute would read: white space, one optional sign, then digits; wraps
+    instead of overflowing on long digit runs. */
 int readXmlInt (const juce::String& text);

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 namespace
 {
@@ -460,6 +462,119 @@ TEST (AnnotationXml, NonFiniteValuesRoundTrip)
     EXPECT_TRUE (std::isnan (s.caps[0]));
     EXPECT_EQ (s.points[1].dB, -inf);
     EXPECT_EQ (s.caps[1], -inf);
+}
+
+/** The shortest text that reads back as exactly this double. */
+juce::String exactText (double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars (buffer, buffer + sizeof (buffer), value);
+    return juce::String (buffer, (size_t)(result.ptr - buffer));
+}
+
+TEST (AnnotationXml, FloatFieldsReadAsTheFloatConversionRounds)
+{
+    constexpr auto largest = std::numeric_limits<float>::max();
+    constexpr auto inf = std::numeric_limits<float>::infinity();
+    constexpr auto halfwayToOverflow = 0x1.ffffffp127; // 2^128 - 2^103
+    struct Case
+    {
+        juce::String text;
+        float expected;
+    };
+    const Case cases[] = {
+        { "3.402823466385289e38", largest }, // the text written for the largest float
+        { "-3.402823466385289e38", -largest },
+        { exactText (std::nextafter (halfwayToOverflow, 0.0)), largest },
+        { exactText (-std::nextafter (halfwayToOverflow, 0.0)), -largest },
+        { exactText (halfwayToOverflow), inf }, // the tie goes to the even neighbour, infinity
+        { exactText (-halfwayToOverflow), -inf },
+        { "1e39", inf },
+        { "-1e400", -inf },
+        { "inf", inf },
+        { "1.401298464324817e-45", std::numeric_limits<float>::denorm_min() },
+        { "1e-50", 0.0f },
+        { "432.5", 432.5f },
+    };
+    for (const auto& c : cases)
+    {
+        auto tree = parse ("<Annotations><Measurement freq=\"" + c.text + "\"/><Stroke><SP freq=\"100\" dB=\"" +
+                           c.text + "\"/><SP freq=\"200\" dB=\"0\" cap=\"" + c.text + "\"/></Stroke></Annotations>");
+        AnnotationModel model;
+        model.restoreFromXml (*tree);
+        ASSERT_EQ (model.measurements.size(), 1);
+        ASSERT_EQ (model.strokes.size(), 1);
+        EXPECT_EQ (model.measurements[0]->freq, c.expected) << c.text;
+        EXPECT_EQ (model.strokes[0]->points[0].dB, c.expected) << c.text;
+        EXPECT_EQ (model.strokes[0]->caps[1], c.expected) << c.text;
+    }
+}
+
+TEST (AnnotationXml, ExtremeFloatsRoundTrip)
+{
+    for (const auto value : { std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                              std::nextafter (std::numeric_limits<float>::max(), 0.0f),
+                              std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::min() })
+    {
+        AnnotationModel model;
+        model.measurements.add (new AnnotationModel::Measurement())->freq = value;
+        auto* b = model.bands.add (new AnnotationModel::Band());
+        b->value2 = value;
+        auto* mod = model.modifications.add (new AnnotationModel::Modification());
+        mod->bandId = b->id;
+        mod->delta = value;
+        model.strokes.add (new AnnotationModel::Stroke (
+            annotationtest::makeStroke ({ { value, value }, { 200.0f, -1.0f } }, { value, value })));
+        auto* s = model.snapshots.add (new AnnotationModel::Snapshot());
+        SnapshotMeter meter;
+        meter.level = value;
+        s->meters.push_back (meter);
+
+        AnnotationModel restored;
+        restored.restoreFromXml (*model.toXml());
+        ASSERT_EQ (restored.strokes.size(), 1) << value;
+        ASSERT_EQ (restored.modifications.size(), 1) << value;
+        ASSERT_EQ (restored.snapshots.size(), 1) << value;
+        EXPECT_EQ (restored.measurements[0]->freq, value);
+        EXPECT_EQ (restored.bands[0]->value2, value);
+        EXPECT_EQ (restored.modifications[0]->delta, value);
+        EXPECT_EQ (restored.strokes[0]->points[0].freq, value);
+        EXPECT_EQ (restored.strokes[0]->points[0].dB, value);
+        EXPECT_EQ (restored.strokes[0]->caps[0], value);
+        EXPECT_EQ (restored.snapshots[0]->meters[0].level, value);
+    }
+}
+
+TEST (AnnotationXml, IntegersReadAsGetIntAttributeDoes)
+{
+    struct Case
+    {
+        const char* text;
+        int expected;
+    };
+    const Case cases[] = {
+        { "+5", 5 }, { "-5", -5 }, { " +7", 7 }, { "+-5", 0 }, { "-+5", 0 }, { "++5", 0 },
+        { "+", 0 },  { "+ 5", 0 }, { "5x", 5 },  { "x", 0 },   { "", 0 },
+    };
+    for (const auto& c : cases)
+    {
+        const juce::String text (c.text);
+        auto tree = parse ("<Annotations><Stroke drawingMode=\"" + text + "\" pointScale=\"" + text +
+                           "\"><SP freq=\"100\" dB=\"0\"/><SP freq=\"200\" dB=\"0\"/></Stroke>"
+                           "<Snapshot bandCount=\"" +
+                           text + "\" fftSize=\"" + text + "\"><M/></Snapshot></Annotations>");
+        const auto& strokeElement = *tree->getChildByName ("Stroke");
+        ASSERT_EQ (strokeElement.getIntAttribute ("drawingMode"), c.expected) << text; // the reference agrees
+
+        AnnotationModel model;
+        model.restoreFromXml (*tree);
+        ASSERT_EQ (model.strokes.size(), 1) << text;
+        ASSERT_EQ (model.snapshots.size(), 1) << text;
+        EXPECT_EQ (model.strokes[0]->drawingMode, c.expected) << text;
+        EXPECT_EQ (model.strokes[0]->pointScale, c.expected) << text;
+        EXPECT_EQ (model.snapshots[0]->bandCount, c.expected) << text;
+        EXPECT_EQ (model.snapshots[0]->fftSize, c.expected) << text;
+    }
 }
 
 /** The text JUCE writes for a double attribute. */
