@@ -273,10 +273,13 @@ AnnotationModel::Snapshot* AnnotationLayer::snapshotAt (juce::Point<float> p)
         if (!snapshot->visible)
             continue;
 
+        // The column is x's integer part, so -0.5 still lies in column 0; checked as a float
+        // first, since a position far outside cannot be cast.
         const auto& m = snapshot->fftMagnitudes;
-        const int c = (int)std::floor (p.x);
-        if (!m.empty() && snapshot->fftLayerVisible && c >= 0 && c <= getWidth() - 1)
+        const float column = std::trunc (p.x);
+        if (!m.empty() && snapshot->fftLayerVisible && column >= 0.0f && column <= (float)(getWidth() - 1))
         {
+            const int c = (int)column;
             const int n = (int)m.size();
             const float bLo = (float)((double)frequencyForX ((float)c) * snapshot->fftSize / snapshot->sampleRate);
             const float bHi =

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace annotationtest;
 using quenbarrow::test::runMessageLoopFor;
@@ -210,6 +211,35 @@ TEST (AnnotationLayer, SnapshotHitTests)
     EXPECT_EQ (f.layer.snapshotAt ({ inBand, f.y (-20.0f) }), s);
     f.model.snapshotsVisible = false;
     EXPECT_EQ (f.layer.snapshotAt ({ inBand, f.y (-20.0f) }), nullptr);
+}
+
+TEST (AnnotationLayer, SnapshotCurveColumnIsTheIntegerPartOfX)
+{
+    LayerFixture f;
+    auto* s = f.model.snapshots.add (new AnnotationModel::Snapshot());
+    s->fftMagnitudes = { -30.0f }; // that level in every column
+    s->fftSize = 2;
+
+    struct Case
+    {
+        float x;
+        bool hit;
+    };
+    constexpr auto inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        { -0.5f, true }, // column 0: the integer part, not the floor
+        { -0.999f, true },
+        { -1.0f, false },
+        { 0.0f, true },
+        { (float)width - 0.01f, true },
+        { (float)width, false },
+        { -1.0e30f, false }, // far outside: no integer cast of it
+        { 1.0e30f, false },
+        { -inf, false },
+        { std::numeric_limits<float>::quiet_NaN(), false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (f.layer.snapshotAt ({ c.x, f.y (-30.0f) }), c.hit ? s : nullptr) << c.x;
 }
 
 TEST (AnnotationLayer, MeasureModeSnapsToBandsAndKeepsApart)
