@@ -5,9 +5,12 @@
 #include "document/format/FileRoadsTestSeam.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -71,6 +74,17 @@ namespace
         ~OpenFile() { close(); }
         OpenFile (const OpenFile&) = delete;
         OpenFile& operator= (const OpenFile&) = delete;
+        OpenFile (OpenFile&& other) noexcept : fd (std::exchange (other.fd, -1)) {}
+
+        OpenFile& operator= (OpenFile&& other) noexcept
+        {
+            if (this != &other)
+            {
+                close();
+                fd = std::exchange (other.fd, -1);
+            }
+            return *this;
+        }
 
         bool isOpen() const noexcept { return fd >= 0; }
         int get() const noexcept { return fd; }
@@ -174,34 +188,171 @@ namespace
             ::fsync (fd.get());
     }
 
-    juce::Result moveIntoPlace (const juce::File& written, const juce::File& target)
+    /** The one temporary file every save of the target writes through. Its name is fixed for
+        the target, so a save killed before its rename leaves at most one behind, which the next
+        save of the same target takes away; hidden, so it does not sit among the documents. A
+        name too long for a folder entry is replaced by a hash of it. */
+    std::string temporaryPathFor (const juce::File& target)
     {
-        if (detail::fileSystemCalls().rename (written.getFullPathName().toRawUTF8(),
-                                              target.getFullPathName().toRawUTF8()) != 0)
-            return juce::Result::fail (saveMessages::replaceFailed);
-        syncFolder (target.getParentDirectory());
-        return juce::Result::ok();
+        constexpr int longestName = 255; // bytes in a folder entry of Linux's file systems
+        const auto name = target.getFileName();
+        auto temporaryName = "." + name + ".quenbarrow-save";
+        if ((int)temporaryName.getNumBytesAsUTF8() > longestName)
+        {
+            std::uint64_t hash = 14695981039346656037ull; // FNV-1a
+            for (auto* byte = name.toRawUTF8(); *byte != 0; ++byte)
+                hash = (hash ^ (unsigned char)*byte) * 1099511628211ull;
+            temporaryName = ".quenbarrow-save-" + juce::String::toHexString ((juce::int64)hash);
+        }
+        return target.getSiblingFile (temporaryName).getFullPathName().toStdString();
+    }
+
+    bool lockExclusively (int fd)
+    {
+        return ::flock (fd, LOCK_EX | LOCK_NB) == 0;
+    }
+
+    /** Whether the name leads to the open file itself. */
+    bool nameLeadsTo (const std::string& path, int fd)
+    {
+        struct stat opened, named;
+        return ::fstat (fd, &opened) == 0 && ::lstat (path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+               opened.st_ino == named.st_ino;
+    }
+
+    /** Takes away a temporary file left by a save that died, and nothing else: a save still
+        running holds its file's lock, and a name that is no plain file is not ours. True when
+        the name is free to be taken again. */
+    bool removeAbandonedTemporary (const std::string& path)
+    {
+        // For writing when allowed: over NFS an exclusive lock needs a file open for writing.
+        OpenFile left (::open (path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+        if (!left.isOpen() && errno == EACCES)
+            left = OpenFile (::open (path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (!left.isOpen())
+            return errno == ENOENT;
+        struct stat info;
+        if (::fstat (left.get(), &info) != 0 || !S_ISREG (info.st_mode) || !lockExclusively (left.get()))
+            return false;
+        if (!nameLeadsTo (path, left.get()))
+            return true; // another save took it away, or put its own there, since it was opened
+        return ::unlink (path.c_str()) == 0 || errno == ENOENT;
     }
 
     /** Gives a file opened without a name the name given, through the process's own view of
-        its descriptors or, without one, directly (which needs a privilege). */
-    bool nameUnnamedFile (int fd, const juce::File& name)
+        its descriptors or, without one, directly (which needs a privilege). 0 or the error. */
+    int linkUnnamedFile (int fd, const std::string& path)
     {
         auto& calls = detail::fileSystemCalls();
-        const auto path = name.getFullPathName();
-        const auto descriptorPath = "/proc/self/fd/" + juce::String (fd);
-        return calls.linkat (AT_FDCWD, descriptorPath.toRawUTF8(), AT_FDCWD, path.toRawUTF8(), AT_SYMLINK_FOLLOW) ==
-                   0 ||
-               calls.linkat (fd, "", AT_FDCWD, path.toRawUTF8(), AT_EMPTY_PATH) == 0;
+        const auto descriptorPath = "/proc/self/fd/" + std::to_string (fd);
+        if (calls.linkat (AT_FDCWD, descriptorPath.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return 0;
+        if (errno == EEXIST)
+            return EEXIST;
+        return calls.linkat (fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
     }
+
+    /** The target's temporary file, held by this save from its naming to its rename.
+
+        Two saves of one target can never mix or cut short each other's document: a save writes
+        only into a file it made itself, and renames the temporary name over the target only
+        while it holds that file's lock and the name leads to that file. No save changes the
+        name while another holds the lock on the file it leads to: a file gets the name only
+        where there is none (O_EXCL, linkat), and a file is taken away from it only by a save
+        that holds its lock and found the name still leading to it, which a dead save's file
+        alone allows. A save that finds the name held by a live one fails rather than wait. */
+    class SaveTemporary
+    {
+    public:
+        enum class Naming
+        {
+            named,
+            heldByAnotherSave,
+            impossible
+        };
+
+        explicit SaveTemporary (const juce::File& target) : path (temporaryPathFor (target)) {}
+
+        ~SaveTemporary()
+        {
+            if (held)
+                ::unlink (path.c_str()); // before the file's close lets go of the lock
+        }
+
+        SaveTemporary (const SaveTemporary&) = delete;
+        SaveTemporary& operator= (const SaveTemporary&) = delete;
+
+        /** Names the complete unnamed file, which is locked already, so no other save ever
+            sees it unlocked. */
+        Naming nameUnnamed (OpenFile& unnamed)
+        {
+            for (int attempt = 0;; ++attempt)
+            {
+                const auto error = linkUnnamedFile (unnamed.get(), path);
+                if (error == 0)
+                {
+                    take (unnamed);
+                    return Naming::named;
+                }
+                if (error != EEXIST)
+                    return Naming::impossible;
+                if (attempt > 0 || !removeAbandonedTemporary (path))
+                    return Naming::heldByAnotherSave;
+            }
+        }
+
+        /** Creates the file under its name and locks it. */
+        bool create (mode_t mode)
+        {
+            for (int attempt = 0;; ++attempt)
+            {
+                OpenFile created (
+                    detail::fileSystemCalls().open (path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+                if (created.isOpen())
+                {
+                    // Before the lock another save may have taken the new file for a dead one's;
+                    // the file is ours only when the name still leads to it once locked.
+                    if (!lockExclusively (created.get()) || !nameLeadsTo (path, created.get()))
+                        return false;
+                    take (created);
+                    return true;
+                }
+                if (errno != EEXIST || attempt > 0 || !removeAbandonedTemporary (path))
+                    return false;
+            }
+        }
+
+        int get() const noexcept { return file.get(); }
+
+        juce::Result moveOver (const juce::File& target)
+        {
+            if (detail::fileSystemCalls().rename (path.c_str(), target.getFullPathName().toRawUTF8()) != 0)
+                return juce::Result::fail (saveMessages::replaceFailed);
+            held = false;
+            syncFolder (target.getParentDirectory());
+            return juce::Result::ok();
+        }
+
+    private:
+        void take (OpenFile& opened)
+        {
+            file = std::move (opened);
+            held = true;
+        }
+
+        std::string path;
+        OpenFile file{ -1 };
+        bool held = false;
+    };
 
     /** Writes the text to a temporary file beside the target, syncs it to disk and only then
         renames it over the target, so the target is either left alone or replaced by the
         complete text. The temporary file has no name until it is complete, so a crash before
         then leaves nothing behind; where the file system allows no unnamed files, it is named
-        from the start and deleted on every path but a crash. There is deliberately no copying
-        fallback when the rename fails (JUCE's own replacement copies over the target, which a
-        crash can leave half-written). */
+        from the start. A failed save deletes it; a crash leaves at most the target's one
+        temporary file, which the next save of the target takes away. There is deliberately no
+        copying fallback when the rename fails (JUCE's own replacement copies over the target,
+        which a crash can leave half-written). */
     juce::Result replaceFileContents (const juce::File& requestedTarget, const DocumentText& text)
     {
         if (requestedTarget == juce::File())
@@ -210,39 +361,38 @@ namespace
         // Saving through a symbolic link updates the file it points at, not the link.
         const auto target = requestedTarget.isSymbolicLink() ? requestedTarget.getLinkedTarget() : requestedTarget;
         const auto permissions = permissionsOf (target);
-        auto& calls = detail::fileSystemCalls();
+        const auto mode = permissions.value_or (newFilePermissions);
+        SaveTemporary temporary (target);
 
         {
-            OpenFile unnamed (calls.open (target.getParentDirectory().getFullPathName().toRawUTF8(),
-                                          O_TMPFILE | O_WRONLY | O_CLOEXEC, permissions.value_or (newFilePermissions)));
+            OpenFile unnamed (detail::fileSystemCalls().open (target.getParentDirectory().getFullPathName().toRawUTF8(),
+                                                              O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
             if (unnamed.isOpen())
             {
-                if (!keepPermissions (unnamed.get(), permissions))
+                if (!lockExclusively (unnamed.get()) || !keepPermissions (unnamed.get(), permissions))
                     return juce::Result::fail (saveMessages::noTemporaryFile);
                 auto written = writeAndSync (unnamed.get(), text);
                 if (written.failed())
                     return written;
 
-                juce::TemporaryFile named (target); // deletes the name again if the rename fails
-                if (nameUnnamedFile (unnamed.get(), named.getFile()))
+                switch (temporary.nameUnnamed (unnamed))
                 {
-                    unnamed.close();
-                    return moveIntoPlace (named.getFile(), target);
+                    case SaveTemporary::Naming::named:
+                        return temporary.moveOver (target);
+                    case SaveTemporary::Naming::heldByAnotherSave:
+                        return juce::Result::fail (saveMessages::noTemporaryFile);
+                    case SaveTemporary::Naming::impossible:
+                        break; // not even a name could be given to it: write the text again, named from the start
                 }
-                // Not even a name could be given to it: write the text again, named from the start.
             }
         }
 
-        juce::TemporaryFile temporary (target); // deletes the file on every path but a crash
-        OpenFile out (calls.open (temporary.getFile().getFullPathName().toRawUTF8(),
-                                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions.value_or (newFilePermissions)));
-        if (!out.isOpen() || !keepPermissions (out.get(), permissions))
+        if (!temporary.create (mode) || !keepPermissions (temporary.get(), permissions))
             return juce::Result::fail (saveMessages::noTemporaryFile);
-        auto written = writeAndSync (out.get(), text);
+        auto written = writeAndSync (temporary.get(), text);
         if (written.failed())
             return written;
-        out.close();
-        return moveIntoPlace (temporary.getFile(), target);
+        return temporary.moveOver (target);
     }
 } // namespace
 

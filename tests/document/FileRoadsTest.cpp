@@ -134,6 +134,18 @@ namespace
         };
     }
 
+    /** Saves through the road given: an unnamed temporary file, or one named from the start. */
+    juce::Result saveByRoad (Document& document, const juce::File& target, bool unnamed)
+    {
+        auto& calls = detail::fileSystemCalls();
+        calls = system();
+        if (!unnamed)
+            refuseUnnamedFiles (calls);
+        auto result = document.save (target, {});
+        calls = system();
+        return result;
+    }
+
     /** Whether the file system of the folder allows unnamed files at all. */
     bool allowsUnnamedFiles (const juce::File& folder)
     {
@@ -736,6 +748,22 @@ TEST (FileRoads, SavesWhereUnnamedFilesOrShortWritesAreAllTheSystemAllows)
     folder.deleteRecursively();
 }
 
+TEST (FileRoads, SavesUnderTheLongestFileNameByEitherRoad)
+{
+    SystemCallsRestored restored;
+    OpenedFixture fixture;
+    // As long as a folder entry may be, so its temporary file cannot be named after it whole.
+    const auto name = juce::String::repeatedString ("x", 255 - 10) + ".inflexion";
+    auto target = fixture.fileInFolder (name);
+    for (auto unnamed : { true, false })
+    {
+        const auto saved = saveByRoad (fixture.document, target, unnamed);
+        ASSERT_TRUE (saved.wasOk()) << saved.getErrorMessage();
+        EXPECT_EQ (target.loadFileAsString(), fixture.source.loadFileAsString());
+        EXPECT_EQ (fileNamesIn (fixture.folder), juce::StringArray ("fixture.inflexion", name));
+    }
+}
+
 TEST (FileRoads, EachFailedSystemCallOfAnOpenGivesItsMessageAndChangesNothing)
 {
     SystemCallsRestored restored;
@@ -847,12 +875,11 @@ namespace
                 ::close (output);
         }
 
-        /** The child's first line, or what it said before it ended or the minute was over. */
-        std::string firstLine()
+        /** The child's next line, or what it said before it ended or the minute was over. */
+        std::string nextLine()
         {
-            std::string line;
             const auto deadline = juce::Time::getMillisecondCounter() + 60000;
-            while (line.find ('\n') == std::string::npos && juce::Time::getMillisecondCounter() < deadline)
+            while (said.find ('\n') == std::string::npos && juce::Time::getMillisecondCounter() < deadline)
             {
                 pollfd ready{ output, POLLIN, 0 };
                 if (::poll (&ready, 1, 1000) <= 0)
@@ -861,9 +888,12 @@ namespace
                 const auto got = ::read (output, buffer, sizeof (buffer));
                 if (got <= 0)
                     break;
-                line.append (buffer, (size_t)got);
+                said.append (buffer, (size_t)got);
             }
-            return line.substr (0, line.find ('\n'));
+            const auto end = said.find ('\n');
+            auto line = said.substr (0, end);
+            said.erase (0, end == std::string::npos ? end : end + 1);
+            return line;
         }
 
         /** Kills the child as a crash would; true when it was still running to be killed. */
@@ -877,65 +907,150 @@ namespace
             return WIFSIGNALED (status) && WTERMSIG (status) == SIGKILL;
         }
 
+        /** Lets a child that said "ready" go on with its save. */
+        bool resume() { return pid > 0 && ::kill (pid, SIGUSR1) == 0; }
+
         bool started() const noexcept { return pid > 0; }
 
     private:
         pid_t pid = -1;
         int output = -1;
+        std::string said;
     };
+
 } // namespace
 
-TEST (FileRoads, ASaveKilledMidwayLeavesTheOldTextAndNoTemporaryFile)
+TEST (FileRoads, ASaveKilledAtAnyMomentLeavesTheOldTextAndTheNextSaveTakesAwayWhatItLeft)
 {
+    SystemCallsRestored restored;
     auto sources = temporaryFolder();
-    auto folder = temporaryFolder();
     const auto source = writeFixtureCopy (sources, true);
-    auto target = folder.getChildFile ("kept.inflexion");
     const auto oldText = documentText (fixtureJson (false));
-    ASSERT_TRUE (target.replaceWithText (oldText));
-    ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), 0600), 0);
-    const bool unnamedAllowed = allowsUnnamedFiles (folder);
+    const bool unnamedAllowed = allowsUnnamedFiles (sources);
 
     struct Case
     {
         const char* moment;
         bool unnamed;
+        bool leavesTemporaryFile; // an unnamed file gets its name only once complete
     };
     const Case cases[] = {
-        { "write", true },  { "mid-write", true },  { "sync", true },  { "link", true },
-        { "write", false }, { "mid-write", false }, { "sync", false },
+        { "write", true, false },     { "mid-write", true, false }, { "sync", true, false },
+        { "link", true, false },      { "rename", true, true },     { "write", false, true },
+        { "mid-write", false, true }, { "sync", false, true },      { "rename", false, true },
     };
     for (auto& c : cases)
     {
         if (c.unnamed && !unnamedAllowed)
             continue;
         SCOPED_TRACE (juce::String (c.moment) + (c.unnamed ? ", unnamed temporary file" : ", named temporary file"));
-        SavingChild child (source, target, c.moment, c.unnamed);
-        ASSERT_TRUE (child.started());
-        ASSERT_EQ (child.firstLine(), "ready");
-        ASSERT_TRUE (child.killNow());
+        auto folder = temporaryFolder();
+        auto target = folder.getChildFile ("kept.inflexion");
+        ASSERT_TRUE (target.replaceWithText (oldText));
+        ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), 0600), 0);
 
-        EXPECT_EQ (target.loadFileAsString(), oldText) << "never partial";
-        EXPECT_EQ (permissionsOf (target), (mode_t)0600);
-        for (auto& left : folder.findChildFiles (juce::File::findFiles, false))
+        // Killed twice at the same moment: still no more than one file beside the target.
+        juce::StringArray leftByFirst;
+        for (int killed = 0; killed < 2; ++killed)
         {
-            if (left == target)
-                continue;
-            // Only a named temporary file can outlive a crash; it is as private as the target.
-            EXPECT_FALSE (c.unnamed) << "left behind: " << left.getFileName();
-            EXPECT_EQ (permissionsOf (left), (mode_t)0600) << left.getFileName();
-            left.deleteFile();
+            SavingChild child (source, target, c.moment, c.unnamed);
+            ASSERT_TRUE (child.started());
+            ASSERT_EQ (child.nextLine(), "ready");
+            ASSERT_TRUE (child.killNow());
+
+            EXPECT_EQ (target.loadFileAsString(), oldText) << "never partial";
+            EXPECT_EQ (permissionsOf (target), (mode_t)0600);
+            auto left = fileNamesIn (folder);
+            left.removeString ("kept.inflexion");
+            ASSERT_EQ (left.size(), c.leavesTemporaryFile ? 1 : 0) << left.joinIntoString (", ");
+            if (killed == 0)
+                leftByFirst = left;
+            EXPECT_EQ (left, leftByFirst) << "the target's temporary file has one name";
+            for (auto& name : left)
+            {
+                EXPECT_TRUE (name.startsWith (".") && name.contains ("kept.inflexion")) << name;
+                EXPECT_EQ (permissionsOf (folder.getChildFile (name)), (mode_t)0600) << "as private as the target";
+            }
         }
+
+        // The next save by the same road puts the new text in place and nothing beside it.
+        Document d;
+        ASSERT_TRUE (d.open (source).wasOk());
+        const auto saved = saveByRoad (d, target, c.unnamed);
+        ASSERT_TRUE (saved.wasOk()) << saved.getErrorMessage();
+        EXPECT_EQ (target.loadFileAsString(), source.loadFileAsString());
+        EXPECT_EQ (permissionsOf (target), (mode_t)0600);
+        EXPECT_EQ (fileNamesIn (folder), juce::StringArray ("kept.inflexion"));
+        folder.deleteRecursively();
     }
 
     // Left alone, the child saves: the new text in place, nothing beside it.
+    auto folder = temporaryFolder();
+    auto target = folder.getChildFile ("kept.inflexion");
     SavingChild child (source, target, "none", unnamedAllowed);
-    ASSERT_EQ (child.firstLine(), "saved");
+    ASSERT_EQ (child.nextLine(), "saved");
     EXPECT_EQ (target.loadFileAsString(), source.loadFileAsString());
-    EXPECT_EQ (permissionsOf (target), (mode_t)0600);
     EXPECT_EQ (fileNamesIn (folder), juce::StringArray ("kept.inflexion"));
     sources.deleteRecursively();
     folder.deleteRecursively();
+    if (!unnamedAllowed)
+        GTEST_SKIP() << "the temporary folder's file system allows no unnamed files";
+}
+
+TEST (FileRoads, ASaveOfATargetAnotherProcessIsSavingFailsAndLeavesTheOtherSaveWhole)
+{
+    SystemCallsRestored restored;
+    auto sources = temporaryFolder();
+    const auto childSource = writeFixtureCopy (sources, true);
+    const auto ownSource = writeFixtureCopy (sources, false);
+    const bool unnamedAllowed = allowsUnnamedFiles (sources);
+
+    struct Case
+    {
+        const char* childMoment; // the child holds its temporary file from its naming to its rename
+        bool childUnnamed, ownUnnamed;
+    };
+    const Case cases[] = {
+        { "rename", true, true },
+        { "rename", false, false },
+        { "write", false, true },
+        { "sync", false, false },
+    };
+    for (auto& c : cases)
+    {
+        if ((c.childUnnamed || c.ownUnnamed) && !unnamedAllowed)
+            continue;
+        SCOPED_TRACE (juce::String ("child stopped at ") + c.childMoment + (c.childUnnamed ? ", unnamed" : ", named") +
+                      (c.ownUnnamed ? "; own save unnamed" : "; own save named"));
+        auto folder = temporaryFolder();
+        auto target = folder.getChildFile ("kept.inflexion");
+        ASSERT_TRUE (target.replaceWithText ("old contents"));
+
+        SavingChild child (childSource, target, c.childMoment, c.childUnnamed);
+        ASSERT_TRUE (child.started());
+        ASSERT_EQ (child.nextLine(), "ready");
+
+        Document d;
+        ASSERT_TRUE (d.open (ownSource).wasOk());
+        const Everything before (d);
+        EXPECT_EQ (saveByRoad (d, target, c.ownUnnamed).getErrorMessage(),
+                   "Could not open a temporary file for saving.");
+        EXPECT_TRUE (Everything (d) == before);
+        EXPECT_EQ (target.loadFileAsString(), "old contents");
+
+        // The child's save, let go on, puts its own text in place whole.
+        ASSERT_TRUE (child.resume());
+        EXPECT_EQ (child.nextLine(), "saved");
+        EXPECT_EQ (target.loadFileAsString(), childSource.loadFileAsString());
+        EXPECT_EQ (fileNamesIn (folder), juce::StringArray ("kept.inflexion"));
+
+        const auto saved = saveByRoad (d, target, c.ownUnnamed);
+        ASSERT_TRUE (saved.wasOk()) << saved.getErrorMessage();
+        EXPECT_EQ (target.loadFileAsString(), ownSource.loadFileAsString());
+        EXPECT_EQ (fileNamesIn (folder), juce::StringArray ("kept.inflexion"));
+        folder.deleteRecursively();
+    }
+    sources.deleteRecursively();
     if (!unnamedAllowed)
         GTEST_SKIP() << "the temporary folder's file system allows no unnamed files";
 }
