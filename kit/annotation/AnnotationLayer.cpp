@@ -157,10 +157,7 @@ void AnnotationLayer::annotationsChanged()
     setSelection (keep (selectedBandId, model.bands), keep (selectedStrokeId, model.strokes),
                   keep (selectedSnapshotId, model.snapshots), keep (selectedMeasurementId, model.measurements));
     syncBandCount();
-    // A restore from the history keeps the points stored at push time, which may belong to
-    // another band count than the host's current one.
-    if (lastBandCount > 0)
-        resampleBandCentreStrokes (lastBandCount);
+    refitStaleBandCentreStrokes();
     updateTimerState();
     repaint();
 }
@@ -180,17 +177,13 @@ void AnnotationLayer::resampleBandCentreStrokes (int bandCount)
     bool changed = false;
     for (auto* stroke : model.strokes)
     {
-        if (AnnotationModel::pointScaleFactor (juce::jlimit (0, 9, (int)stroke->pointScale)) > 0.0f)
+        if (!placesBandCentres (*stroke))
             continue;
         const auto before = stroke->points;
         stroke->resample (bandCount);
-        if (before.size() != stroke->points.size())
-            changed = true;
-        else
-            for (size_t i = 0; i < before.size(); ++i)
-                if (!(before[i].freq == stroke->points[i].freq) || !(before[i].dB == stroke->points[i].dB))
-                    changed = true;
+        changed = changed || !samePoints (before, stroke->points);
     }
+    rememberCheckedStrokes();
     if (changed)
         repaint();
 }
@@ -203,7 +196,76 @@ void AnnotationLayer::syncBandCount()
     if (n <= 0 || n == lastBandCount)
         return;
     lastBandCount = n;
+    fittedBandCounts.erase (std::remove (fittedBandCounts.begin(), fittedBandCounts.end(), n), fittedBandCounts.end());
+    fittedBandCounts.push_back (n);
+    if ((int)fittedBandCounts.size() > maximumFittedBandCounts)
+        fittedBandCounts.erase (fittedBandCounts.begin());
     resampleBandCentreStrokes (n);
+}
+
+bool AnnotationLayer::placesBandCentres (const AnnotationModel::Stroke& stroke)
+{
+    return AnnotationModel::pointScaleFactor (juce::jlimit (0, 9, (int)stroke.pointScale)) <= 0.0f;
+}
+
+bool AnnotationLayer::samePoints (const std::vector<StrokePoint>& a, const std::vector<StrokePoint>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!(a[i].freq == b[i].freq) || !(a[i].dB == b[i].dB))
+            return false;
+    return true;
+}
+
+bool AnnotationLayer::isFittedToEarlierBandCount (const AnnotationModel::Stroke& stroke) const
+{
+    // Shown as drawn: never fitted, or no band centre to fit at the count it had.
+    if (samePoints (stroke.points, stroke.sourcePoints))
+        return false;
+
+    AnnotationModel::Stroke fit;
+    fit.sourcePoints = stroke.sourcePoints;
+    fit.sourceCaps = stroke.sourceCaps;
+    fit.pointScale = stroke.pointScale;
+    fit.resample (lastBandCount);
+    if (samePoints (fit.points, stroke.points))
+        return false;
+    for (const auto count : fittedBandCounts)
+    {
+        if (count == lastBandCount)
+            continue;
+        fit.resample (count);
+        if (samePoints (fit.points, stroke.points))
+            return true;
+    }
+    return false;
+}
+
+void AnnotationLayer::refitStaleBandCentreStrokes()
+{
+    if (lastBandCount <= 0 || fittedBandCounts.size() < 2)
+        return;
+    for (auto* stroke : model.strokes)
+    {
+        if (!placesBandCentres (*stroke))
+            continue;
+        const auto checked = std::find_if (checkedStrokes.begin(), checkedStrokes.end(),
+                                           [stroke] (const CheckedStroke& c) { return c.strokeId == stroke->id; });
+        if (checked != checkedStrokes.end() && samePoints (checked->points, stroke->points))
+            continue;
+        if (isFittedToEarlierBandCount (*stroke))
+            stroke->resample (lastBandCount);
+    }
+    rememberCheckedStrokes();
+}
+
+void AnnotationLayer::rememberCheckedStrokes()
+{
+    checkedStrokes.clear();
+    for (const auto* stroke : model.strokes)
+        if (placesBandCentres (*stroke))
+            checkedStrokes.push_back ({ stroke->id, stroke->points });
 }
 
 void AnnotationLayer::updateTimerState()

@@ -125,6 +125,14 @@ private:
     bool windowIsUsable() const;
     bool levelAt (float hz, float& level, float& follow, float& drMin, float& drMax) const;
     void resampleBandCentreStrokes (int bandCount);
+    static bool placesBandCentres (const AnnotationModel::Stroke& stroke);
+    static bool samePoints (const std::vector<StrokePoint>& a, const std::vector<StrokePoint>& b);
+    /** A restore from the history brings "∞" strokes as they were fitted when their state was
+        stored; one fitted to another count than the current one is fitted again, every other
+        stroke keeps its points. */
+    bool isFittedToEarlierBandCount (const AnnotationModel::Stroke& stroke) const;
+    void refitStaleBandCentreStrokes();
+    void rememberCheckedStrokes();
     void cancelDrawing();
     void finishStroke();
     void paintBandsAndModifications (juce::Graphics& g);
@@ -179,6 +187,18 @@ private:
         int count = 0;
         std::atomic<int> next{ 0 };
     };
+
+    /** The band counts "∞" strokes were fitted to, the current one last, a few at most. */
+    std::vector<int> fittedBandCounts;
+    static constexpr int maximumFittedBandCounts = 8;
+    /** The points of each "∞" stroke when last checked against the current count, so a change
+        that leaves them alone costs a comparison, not a fit. */
+    struct CheckedStroke
+    {
+        juce::Uuid strokeId;
+        std::vector<StrokePoint> points;
+    };
+    std::vector<CheckedStroke> checkedStrokes;
 
     std::vector<SnapshotLayer> snapshotLayers;
     std::vector<juce::uint32> snapshotKeyScratch; // reused, so a paint that keeps its layers allocates nothing

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 using namespace annotationtest;
 using quenbarrow::test::runMessageLoopFor;
@@ -420,6 +421,94 @@ TEST (AnnotationLayer, BandCentreStrokesFollowTheBandCountAcrossUndo)
     ASSERT_EQ (f.model.strokes.size(), 1);
     EXPECT_EQ (f.model.strokes[0]->note, "");
     EXPECT_EQ (f.model.strokes[0]->points.size(), expectedFor (10));
+}
+
+std::vector<std::pair<float, float>> pairsOf (const std::vector<StrokePoint>& points)
+{
+    std::vector<std::pair<float, float>> pairs;
+    for (const auto& p : points)
+        pairs.push_back ({ p.freq, p.dB });
+    return pairs;
+}
+
+TEST (AnnotationLayer, OnlyBandCentreStrokesFittedToAnotherCountAreFittedAgain)
+{
+    LayerFixture f;
+    int bandCount = 31;
+    f.layer.getBandCount = [&] { return bandCount; };
+    std::vector<StrokePoint> drawn;
+    for (int i = 0; i <= 40; ++i)
+        drawn.push_back ({ 20.0f * std::pow (1000.0f, (float)i / 40.0f), -40.0f - (float)(i % 3) });
+    auto fitOf = [] (const std::vector<StrokePoint>& points, int n)
+    {
+        auto s = makeStroke (points);
+        s.pointScale = AnnotationModel::pointScaleBandCentres;
+        s.resample (n);
+        return pairsOf (s.points);
+    };
+    ASSERT_NE (fitOf (drawn, 31), fitOf (drawn, 10));
+
+    auto addBandCentreStroke = [&](std::vector<StrokePoint> points, const juce::String& note) -> auto&
+    {
+        auto& s = f.addStroke (std::move (points));
+        s.pointScale = AnnotationModel::pointScaleBandCentres;
+        s.note = note;
+        return s;
+    };
+    addBandCentreStroke (drawn, "fitted");
+    f.model.notifyListeners(); // the first count fits it
+    ASSERT_EQ (pairsOf (f.model.strokes[0]->points), fitOf (drawn, 31));
+
+    // Added by the host while the count stays: shown as the host made them.
+    const std::vector<StrokePoint> twoDrawn{ { 100.0f, -30.0f }, { 10000.0f, -20.0f } };
+    addBandCentreStroke (twoDrawn, "two drawn");
+    auto& byHand = addBandCentreStroke (drawn, "by hand");
+    byHand.points = { { 200.0f, -10.0f }, { 300.0f, -12.0f }, { 900.0f, -11.0f } };
+    const auto byHandPoints = pairsOf (byHand.points);
+    f.model.notifyListeners();
+
+    struct Expected
+    {
+        const char* note;
+        std::vector<std::pair<float, float>> points;
+    };
+    auto expectShown = [&] (const std::vector<Expected>& expected, const char* step)
+    {
+        ASSERT_EQ (f.model.strokes.size(), (int)expected.size()) << step;
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            EXPECT_EQ (f.model.strokes[(int)i]->note, expected[i].note) << step;
+            EXPECT_EQ (pairsOf (f.model.strokes[(int)i]->points), expected[i].points)
+                << step << ": " << expected[i].note;
+        }
+    };
+    const std::vector<Expected> atThirtyOne{
+        { "fitted", fitOf (drawn, 31) },
+        { "two drawn", pairsOf (twoDrawn) },
+        { "by hand", byHandPoints },
+    };
+    expectShown (atThirtyOne, "host added");
+
+    // Undo and redo at the same count restore every stroke exactly as stored.
+    f.model.pushUndoState();
+    f.model.strokes[0]->colour = juce::Colours::green;
+    f.model.notifyListeners();
+    f.model.undo();
+    expectShown (atThirtyOne, "undo");
+    f.model.redo();
+    expectShown (atThirtyOne, "redo");
+
+    // A new count fits every "∞" stroke; the restore of the state stored at 31 bands fits
+    // again only the stroke that was fitted there.
+    f.model.pushUndoState();
+    bandCount = 10;
+    f.layer.syncBandCount();
+    expectShown (
+        { { "fitted", fitOf (drawn, 10) }, { "two drawn", fitOf (twoDrawn, 10) }, { "by hand", fitOf (drawn, 10) } },
+        "new count");
+    f.model.undo();
+    expectShown ({ { "fitted", fitOf (drawn, 10) }, { "two drawn", pairsOf (twoDrawn) }, { "by hand", byHandPoints } },
+                 "undo to 31");
 }
 
 TEST (AnnotationLayer, TimerStepsTheEnvelopes)
