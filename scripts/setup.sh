@@ -17,6 +17,8 @@ packages=(
   xvfb xauth fonts-dejavu-core x11-apps netpbm
   clang libclang-rt-14-dev
   openssl python3 ca-certificates util-linux mount
+  # The desktop's file dialog; without it the framework falls back to a chooser window of its own.
+  zenity
 )
 
 as_root() {
