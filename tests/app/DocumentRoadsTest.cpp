@@ -49,7 +49,9 @@ struct Roads : ::testing::Test
         placedCount = 0;
     }
 
-    bool waitForChooserToClose()
+    /** Waits until the open chooser or box has been answered: its continuation lowers the
+        modal flag on a later message than the one that closed it. */
+    bool waitForModalToEnd()
     {
         return test::pumpUntil ([this] { return !impl().modalOpen; }, 20000);
     }
@@ -148,8 +150,13 @@ TEST_F (Roads, GuardRunsDropsOrSavesAsAnswered)
                 case Answer::none:
                     break;
             }
-            ASSERT_TRUE (boxes::waitUntilClosed() || c.failingSave);
-            waitForChooserToClose();
+            // A failing save opens its warning within the same few messages, too soon to see
+            // the question gone first.
+            if (!c.failingSave)
+            {
+                ASSERT_TRUE (boxes::waitUntilClosed());
+            }
+            ASSERT_TRUE (waitForModalToEnd());
         }
 
         if (c.failingSave)
@@ -191,8 +198,9 @@ TEST_F (Roads, SecondGuardRequestWhileTheQuestionIsOpenIsDropped)
     main->requestQuit ([&] { ++second; });
     EXPECT_EQ (boxes::current(), box);
     ASSERT_TRUE (boxes::click (*box, "Discard"));
-    ASSERT_TRUE (boxes::waitUntilClosed());
-    EXPECT_EQ (first, 1);
+    // The box leaves the modal stack first; its continuation runs from a later message.
+    ASSERT_TRUE (test::pumpUntil ([&] { return first == 1; }, 20000));
+    EXPECT_TRUE (boxes::waitUntilClosed());
     EXPECT_EQ (second, 0);
 }
 
@@ -242,7 +250,7 @@ TEST_F (Roads, SaveAsForcesTheExtensionAndAsksBeforeReplacing)
                 ASSERT_TRUE (boxes::click (*box, c.answer));
             ASSERT_TRUE (boxes::waitUntilClosed());
         }
-        ASSERT_TRUE (waitForChooserToClose());
+        ASSERT_TRUE (waitForModalToEnd());
         test::pumpMessages (20);
 
         const auto calls = chooser::calls();
@@ -310,7 +318,7 @@ TEST_F (Roads, ImportUsesThePlacementOfTheMomentAndStaysOutOfRecent)
     ASSERT_TRUE (test::pumpUntil ([] { return chooser::calls().size() == 1; }, 20000));
     EXPECT_TRUE (impl().modalOpen);
     chooser::hold (false);
-    ASSERT_TRUE (waitForChooserToClose());
+    ASSERT_TRUE (waitForModalToEnd());
     test::pumpMessages (20);
 
     EXPECT_FALSE (chooser::calls()[0].contains ("--save"));
@@ -352,7 +360,7 @@ TEST_F (Roads, ExportWritesTheEnteredInflexionAndProposesALegalName)
     const auto target = dir.getChildFile ("exported.inflexion");
     chooser::answer ({ target.getFullPathName() });
     impl().exportDocument();
-    ASSERT_TRUE (waitForChooserToClose());
+    ASSERT_TRUE (waitForModalToEnd());
     test::pumpMessages (20);
 
     const auto call = chooser::calls()[0];
@@ -382,7 +390,7 @@ TEST_F (Roads, ExportProposesInflexionForAnUnnamedOne)
     chooser::answer ({ "" });
     impl().exportDocument();
     ASSERT_TRUE (test::pumpUntil ([] { return chooser::calls().size() == 1; }, 20000));
-    ASSERT_TRUE (waitForChooserToClose());
+    ASSERT_TRUE (waitForModalToEnd());
     EXPECT_TRUE (
         chooser::calls()[0].endsWith ("--filename=" + dir.getChildFile ("Inflexion.inflexion").getFullPathName()))
         << chooser::calls()[0];
@@ -495,7 +503,7 @@ TEST_F (Roads, UpdaterGuardDisablesBeforeProceedingAndDropsOnRefusal)
     ASSERT_NE (box, nullptr);
     ASSERT_TRUE (boxes::click (*box, "Cancel"));
     ASSERT_TRUE (boxes::waitUntilClosed());
-    test::pumpMessages (20);
+    ASSERT_TRUE (waitForModalToEnd());
     EXPECT_EQ (proceeded, 1);
     EXPECT_TRUE (main->isEnabled());
 }
@@ -511,7 +519,8 @@ TEST_F (Roads, ContinuationsDoNothingOnceTheMainComponentIsGone)
     juce::Component::SafePointer<juce::AlertWindow> safeBox (box);
     if (safeBox != nullptr)
         boxes::click (*safeBox, "Discard");
-    test::pumpMessages (50);
+    // The box is deleted right after its continuation has been called.
+    ASSERT_TRUE (test::waitUntilAlertWindowsAreGone());
     EXPECT_FALSE (ran);
 }
 
@@ -528,7 +537,7 @@ TEST_F (Roads, QuitRunsAtOnceUnmodifiedAndIsDroppedWhileAChooserIsOpen)
     ASSERT_TRUE (test::pumpUntil ([] { return chooser::calls().size() == 1; }, 20000));
     main->requestQuit ([&quits] { ++quits; });
     chooser::hold (false);
-    ASSERT_TRUE (waitForChooserToClose());
+    ASSERT_TRUE (waitForModalToEnd());
     EXPECT_EQ (quits, 1);
 
     modify();
@@ -577,8 +586,7 @@ TEST_F (Roads, BoxesAreReadableInBothAppearances)
         }
         juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
         ASSERT_TRUE (boxes::waitUntilClosed());
-        test::pumpMessages (20);
-        impl().setModalOpen (false);
+        ASSERT_TRUE (waitForModalToEnd()); // the next box needs the flag down
     };
 
     for (const auto mode : { Theme::ThemeMode::light, Theme::ThemeMode::dark })
