@@ -235,8 +235,9 @@ TEST (Toolbars, ButtonsAreNamedOrderedAndBound)
     // A refused page click does not leave its button toggled.
     impl.modalOpen = true;
     const bool was = impl.stylePageButton->getToggleState();
+    ClickCounter styleClicks (*impl.stylePageButton);
     impl.stylePageButton->triggerClick();
-    pumpMessages (20);
+    ASSERT_TRUE (pumpUntil ([&] { return styleClicks.clicks == 1; }));
     EXPECT_EQ (impl.stylePageButton->getToggleState(), was);
     impl.modalOpen = false;
 }

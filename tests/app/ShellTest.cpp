@@ -128,8 +128,9 @@ TEST (ChangeSync, ABoundButtonRunsItsCommandAndShowsItsNameAndKeyInItsTip)
     // Bound clicks pass the command's own rules.
     impl.modalOpen = true;
     impl.bind (zoom, CommandIds::interact, false);
+    ClickCounter zoomClicks (zoom);
     zoom.triggerClick();
-    pumpMessages (50);
+    ASSERT_TRUE (pumpUntil ([&] { return zoomClicks.clicks == 1; }));
     EXPECT_EQ (impl.view.getTool(), Tools::zoom);
     impl.modalOpen = false;
 }

@@ -85,6 +85,22 @@ struct RunningApp
     Application app;
 };
 
+/** Counts a button's clicks, so that a test can wait until a posted click has been handled,
+    refused or not, before it looks at what the click left behind. */
+struct ClickCounter final : juce::Button::Listener
+{
+    explicit ClickCounter (juce::Button& b) : button (b) { button.addListener (this); }
+    ~ClickCounter() override { button.removeListener (this); }
+    ClickCounter (const ClickCounter&) = delete;
+    ClickCounter& operator= (const ClickCounter&) = delete;
+
+    // Listeners hear a click just before its onClick runs, in the same message.
+    void buttonClicked (juce::Button*) override { ++clicks; }
+
+    juce::Button& button;
+    int clicks = 0;
+};
+
 /** The settings file of the running app's user. */
 inline juce::File defaultSettingsFile()
 {
