@@ -125,12 +125,22 @@ TEST (CogSelect, MouseWheelOverTheButtonStepsAndLingers)
     EXPECT_TRUE (s.button.isLit());
     EXPECT_TRUE (s.selector.getWheel().isVisible());
 
-    // Further movement within the linger time keeps it up.
+    // Further movement within the linger time starts it afresh: the wheel stays a whole linger
+    // time after the second step, long after the first step's time ran out. Only that lower
+    // bound is checked, since a busy machine may hand the timer's message over late.
     pumpMessages (120);
     s.pointer.wheel (s.button, { 12.0f, 12.0f }, -wheelStep);
-    pumpMessages (120);
+    const auto secondStep = juce::Time::getMillisecondCounterHiRes();
     EXPECT_TRUE (s.selector.isWanted());
     EXPECT_EQ (s.selector.getSelectedValue(), 2);
+    double letGo = 0.0;
+    ASSERT_TRUE (pumpUntil (
+        [&]
+        {
+            letGo = juce::Time::getMillisecondCounterHiRes();
+            return !s.selector.isWanted();
+        }));
+    EXPECT_GE (letGo - secondStep, Theme::getCogLingerMs() - 20.0);
 
     EXPECT_TRUE (s.wheelHidden());
     EXPECT_FALSE (s.button.isLit());
