@@ -9,8 +9,10 @@ namespace quenbarrow::test
 /** Runs the message loop for a while, so timers, async updates and repaints happen. */
 void pumpMessages (int milliseconds);
 
-/** Runs the message loop until the condition holds; false when it timed out. */
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 5000);
+/** Runs the message loop until the condition holds; false when it timed out. The default
+    deadline is generous: a machine loaded to several times its cores may hand a message over
+    seconds late, and a deadline costs nothing until it is missed. */
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 20000);
 
 /** Waits until no alert window is left on the desktop: a dismissed box deletes itself on a
     later turn of the loop, and one left over at exit is reported as a leak. */
