@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test. GUI and OpenGL tests draw on a virtual X display
 # with Mesa's software renderer. Extra arguments go to ctest (for example -R Geometry).
-#   scripts/test.sh --busy [ctest arguments]   the same, with one busy loop per core beside it,
-#                                              as a loaded machine or a busy CI runner would be
+#   scripts/test.sh --busy [N] [ctest arguments]   the same, with N busy loops per core beside
+#                                                  it (one when N is left out), as a loaded
+#                                                  machine or a busy CI runner would be
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -10,6 +11,15 @@ busy=0
 if [ "${1:-}" = "--busy" ]; then
   busy=1
   shift
+  # ctest's own arguments start with a dash, so a bare word here is meant as the level.
+  if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
+    if ! [[ "$1" =~ ^[0-9]+$ ]] || [ "$((10#$1))" -lt 1 ]; then
+      echo "test: --busy takes a positive whole number of busy loops per core, not '$1'" >&2
+      exit 2
+    fi
+    busy=$((10#$1))
+    shift
+  fi
 fi
 
 bash "$repo/scripts/build.sh"
@@ -24,15 +34,15 @@ stop_busy() {
   done
   busy_pids=()
 }
-if [ "$busy" -eq 1 ]; then
+if [ "$busy" -gt 0 ]; then
   # Stopped by their ids however the run ends.
   trap stop_busy EXIT
   trap 'exit 130' INT TERM
-  for _ in $(seq "$(nproc)"); do
+  for _ in $(seq $((busy * $(nproc)))); do
     bash -c 'while :; do :; done' &
     busy_pids+=($!)
   done
-  echo "test: ${#busy_pids[@]} busy loops running beside the tests"
+  echo "test: ${#busy_pids[@]} busy loops running beside the tests ($busy per core)"
 fi
 
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe LP_NUM_THREADS=2
