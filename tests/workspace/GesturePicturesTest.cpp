@@ -22,14 +22,6 @@ void keepForLooking (const juce::Image& image, const juce::String& name)
     EXPECT_TRUE (savePng (image, target.getChildFile (name)));
 }
 
-/** The window once the frame asked for by the last event has been drawn. */
-juce::Image grabAfterFrame (GestureView& v, std::uint64_t framesBefore)
-{
-    EXPECT_TRUE (pumpUntil ([&] { return v.impl().framesDrawn.load() > framesBefore; }, 30000));
-    pumpMessages (300);
-    return v.shown.grab();
-}
-
 /** Colours that differ by more than rounding in some channel. */
 bool sameColourWithin (juce::Colour a, juce::Colour b)
 {
@@ -117,13 +109,18 @@ TEST_P (GesturePictures, EveryToolPreviewAndGestureGuideIsDrawn)
         ASSERT_TRUE (v.drawn);
         if (preview.setup)
             preview.setup (v);
-        auto frames = v.impl().framesDrawn.load();
         v.events.move (away);
-        const auto before = grabAfterFrame (v, frames);
+        // A frame is counted before the overlay is laid over it and the whole goes to the X
+        // server, so only a picture that holds still is the one the last event asked for.
+        ASSERT_TRUE (v.shown.waitUntilSettled (500)) << "the picture before the preview never held still";
+        const auto before = v.shown.grab();
 
-        frames = v.impl().framesDrawn.load();
+        const auto frames = v.impl().framesDrawn.load();
         preview.show (v);
-        const auto after = grabAfterFrame (v, frames);
+        ASSERT_TRUE (pumpUntil ([&] { return v.impl().framesDrawn.load() > frames; }, 30000));
+        // However long a busy machine takes to bring the preview's frame to the window.
+        const auto after =
+            v.shown.grabWhen ([&] (const juce::Image& image) { return differingPixels (before, image) > 200; });
         keepForLooking (after, juce::String ("gesture-") + preview.name + "-" + appearance + ".png");
 
         EXPECT_GT (differingPixels (before, after), 200) << "the preview changed too little of the picture";
