@@ -28,7 +28,8 @@ struct Roads : ::testing::Test
         chooser::hold (false);
         juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
         test::pumpUntil ([this] { return main == nullptr || !impl().modalOpen; }, 3000);
-        test::pumpMessages (20);
+        // A dismissed box deletes itself on a later message; one left at exit reads as a leak.
+        test::waitUntilAlertWindowsAreGone();
         main.reset();
         dir.deleteRecursively();
     }

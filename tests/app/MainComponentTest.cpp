@@ -33,6 +33,6 @@ TEST (MainComponent, OpensADocumentFileAndKeepsTheDocumentWhenItFails)
     // The failure is reported in a warning box; close it again.
     EXPECT_TRUE (test::pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }));
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-    test::pumpMessages (50);
+    EXPECT_TRUE (test::waitUntilAlertWindowsAreGone());
     dir.deleteRecursively();
 }

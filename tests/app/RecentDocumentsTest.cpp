@@ -36,7 +36,8 @@ struct Recent : ::testing::Test
     ~Recent() override
     {
         juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-        test::pumpMessages (20);
+        // A dismissed box deletes itself on a later message; one left at exit reads as a leak.
+        test::waitUntilAlertWindowsAreGone();
         main.reset();
         dir.deleteRecursively();
     }
