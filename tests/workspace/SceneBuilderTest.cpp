@@ -269,11 +269,13 @@ namespace
             fixture.addChild (fixture.rootId(), { 2, 1, 0 }, 1.0, style);
             const auto scene = buildScene (fixture.contents(), straightOnInputs());
             const auto colour = juce::Colour (defaultElementColour);
-            const auto sphere = countColour (*scene, colour.withMultipliedAlpha (factor));
+            // Plain copies: C++17 lambdas cannot capture structured bindings.
+            const auto sphereColour = colour.withMultipliedAlpha (factor);
+            const auto sphereMaterial = material;
+            const auto sphere = countColour (*scene, sphereColour);
             EXPECT_GT (sphere, 0u);
-            EXPECT_EQ (countTriangles (
-                           *scene, [&] (const SceneVertex& v)
-                           { return hasColour (v, colour.withMultipliedAlpha (factor)) && v.material == material; }),
+            EXPECT_EQ (countTriangles (*scene, [&] (const SceneVertex& v)
+                                       { return hasColour (v, sphereColour) && v.material == sphereMaterial; }),
                        sphere);
             EXPECT_EQ (countColour (*scene, colour.withMultipliedAlpha (0.2f)) > 0, style == 1) << "great circles";
         }
