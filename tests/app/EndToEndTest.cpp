@@ -79,7 +79,7 @@ TEST (EndToEnd, PlaceUndoSaveNewAndReopen)
         const auto before = document.nodes().size();
         pointer.moveTo (view, centre + offset); // makes the pen
         clicker.click (view, centre + offset);
-        ASSERT_TRUE (test::pumpUntil ([&] { return document.nodes().size() == before + 1; }, 10000))
+        ASSERT_TRUE (test::pumpUntil ([&] { return document.nodes().size() == before + 1; }))
             << view.getStatusText();
     }
     EXPECT_EQ (document.nodes().size(), 4u);

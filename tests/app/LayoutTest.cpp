@@ -129,13 +129,13 @@ TEST (Slide, SidebarSlidesReversesSwitchesPagesAndClosesOnTheScrim)
 
     impl.commandManager.invokeDirectly (CommandIds::propertiesSidebar, false);
     EXPECT_FALSE (impl.sidebarOpen);
-    ASSERT_TRUE (pumpUntil ([&] { return impl.sidebarSlide.fraction < 0.9f; }, 10000));
+    ASSERT_TRUE (pumpUntil ([&] { return impl.sidebarSlide.fraction < 0.9f; }));
     // Reversed mid-slide: it starts from where it is, not from 0.
     const float before = impl.sidebarSlide.fraction;
     impl.commandManager.invokeDirectly (CommandIds::propertiesSidebar, false);
-    pumpUntil ([&] { return impl.sidebarSlide.fraction != before; }, 10000);
+    pumpUntil ([&] { return impl.sidebarSlide.fraction != before; });
     EXPECT_GT (impl.sidebarSlide.fraction, 0.0f);
-    ASSERT_TRUE (pumpUntil ([&] { return impl.sidebarSlide.fraction == 1.0f; }, 10000));
+    ASSERT_TRUE (pumpUntil ([&] { return impl.sidebarSlide.fraction == 1.0f; }));
     EXPECT_TRUE (impl.sidebar.isVisible());
 
     // The other page switches without a slide; the shown page closes the sidebar.
@@ -145,16 +145,16 @@ TEST (Slide, SidebarSlidesReversesSwitchesPagesAndClosesOnTheScrim)
     EXPECT_EQ (impl.sidebarSlide.fraction, 1.0f);
     impl.showSidebarPage (1);
     EXPECT_FALSE (impl.sidebarOpen);
-    ASSERT_TRUE (pumpUntil ([&] { return impl.sidebarSlide.fraction == 0.0f; }, 10000));
+    ASSERT_TRUE (pumpUntil ([&] { return impl.sidebarSlide.fraction == 0.0f; }));
     EXPECT_FALSE (impl.sidebar.isVisible());
 
     // Compact: the scrim closes it and the choice is stored.
     impl.showSidebarPage (0);
     app.main().setSize (700, 700);
-    ASSERT_TRUE (pumpUntil ([&] { return impl.scrim.isVisible() && impl.sidebarSlide.fraction == 1.0f; }, 10000));
+    ASSERT_TRUE (pumpUntil ([&] { return impl.scrim.isVisible() && impl.sidebarSlide.fraction == 1.0f; }));
     impl.scrim.onClick();
     EXPECT_FALSE (impl.sidebarOpen);
-    ASSERT_TRUE (pumpUntil ([&] { return impl.sidebarSlide.fraction == 0.0f; }, 10000));
+    ASSERT_TRUE (pumpUntil ([&] { return impl.sidebarSlide.fraction == 0.0f; }));
     EXPECT_FALSE (impl.scrim.isVisible());
     juce::PropertiesFile stored (defaultSettingsFile(), AppSettings::options());
     EXPECT_FALSE (stored.getBoolValue (AppSettings::sidebarOpenKey, true));

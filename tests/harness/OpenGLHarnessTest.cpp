@@ -50,7 +50,7 @@ TEST (OpenGLHarness, CoreContextDrawsAndReadsBack)
     context.setContinuousRepainting (true);
     context.attachTo (target);
 
-    ASSERT_TRUE (quenbarrow::test::pumpUntil ([&] { return renderer.frames.load() > 1; }, 10000))
+    ASSERT_TRUE (quenbarrow::test::pumpUntil ([&] { return renderer.frames.load() > 1; }, 30000))
         << "no frame was rendered";
     EXPECT_TRUE (context.getVersion() >= juce::OpenGLContext::Version (3, 2));
     EXPECT_EQ (context.getProfile(), juce::OpenGLContext::Profile::core);

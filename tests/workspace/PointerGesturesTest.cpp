@@ -758,7 +758,7 @@ TEST (PointerGestures, ADoubleClickOnAChildEntersItButNotWithShiftOrAlt)
     ASSERT_TRUE (v.drawn);
     v.events.doubleClick (v.centreOf (v.fixture.freeChild));
     v.clockMs += 2000.0;
-    EXPECT_TRUE (pumpUntil ([&] { return v.document().workspaceId() == v.fixture.freeChild; }, 10000));
+    EXPECT_TRUE (pumpUntil ([&] { return v.document().workspaceId() == v.fixture.freeChild; }));
 }
 
 } // namespace

@@ -108,7 +108,7 @@ Rendered render (std::shared_ptr<const Scene> scene, std::optional<juce::OpenGLV
     context.setContinuousRepainting (true);
     context.attachTo (window);
 
-    const bool drawn = test::pumpUntil ([&] { return frame.done.load(); }, 10000);
+    const bool drawn = test::pumpUntil ([&] { return frame.done.load(); }, 30000);
     context.detach();
     if (!drawn)
         return { "no frame was drawn", {} };

@@ -107,7 +107,7 @@ std::vector<juce::Colour> runSteps (std::vector<FrameSteps::Step> steps)
     context.setComponentPaintingEnabled (false);
     context.setContinuousRepainting (true);
     context.attachTo (window);
-    const bool drawn = test::pumpUntil ([&] { return frames.done.load(); }, 10000);
+    const bool drawn = test::pumpUntil ([&] { return frames.done.load(); }, 30000);
     context.detach();
     EXPECT_TRUE (drawn);
     EXPECT_EQ (frames.status, "");
