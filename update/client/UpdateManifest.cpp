@@ -20,7 +20,8 @@ namespace
     // Objects and arrays open at once. The client reads four levels, but members it ignores
     // may nest as they like, up to far beyond any honest manifest. JUCE's parser recurses
     // without limit, so deeper text never reaches it: parsing and releasing the deepest text
-    // accepted takes about 60 KB of stack, well within any thread's.
+    // accepted takes about 60 KB of stack (250 KB under AddressSanitizer), well within any
+    // thread's.
     constexpr int manifestNesting = 256;
 
     /** var's 64-bit conversion, except that a real outside the int64 range, whose conversion

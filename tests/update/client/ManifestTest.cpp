@@ -214,11 +214,13 @@ TEST (Manifest, EvaluatesFieldsErrorsAndTheVeto)
 TEST (Manifest, TheDeepestAcceptedManifestParsesOnASmallThreadStack)
 {
     // JUCE's parser recurses once per level, and releasing the result does too. A thread's
-    // stack is megabytes by default; this one is a fraction of that, and must still suffice.
+    // stack is 8 MB by default; an eighth of that must suffice, under AddressSanitizer too.
     class Parser : public juce::Thread
     {
     public:
-        explicit Parser (juce::String textToParse) : juce::Thread ("manifest parser", 256 * 1024), text (textToParse) {}
+        explicit Parser (juce::String textToParse) : juce::Thread ("manifest parser", 1024 * 1024), text (textToParse)
+        {
+        }
 
         void run() override
         {
