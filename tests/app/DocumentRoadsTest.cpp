@@ -181,7 +181,7 @@ TEST_F (Roads, GuardRunsDropsOrSavesAsAnswered)
             EXPECT_TRUE ((c.hasFile ? own : chosen).existsAsFile());
         }
 
-        test::pumpMessages (20);
+        ASSERT_TRUE (test::pumpPostedMessages());
         EXPECT_EQ (ran, c.runs);
         EXPECT_EQ (impl().modalOpen, c.modal);
         impl().modalOpen = false;
@@ -252,7 +252,7 @@ TEST_F (Roads, SaveAsForcesTheExtensionAndAsksBeforeReplacing)
             ASSERT_TRUE (boxes::waitUntilClosed());
         }
         ASSERT_TRUE (waitForModalToEnd());
-        test::pumpMessages (20);
+        ASSERT_TRUE (test::pumpPostedMessages());
 
         const auto calls = chooser::calls();
         ASSERT_EQ (calls.size(), 1);
@@ -320,7 +320,7 @@ TEST_F (Roads, ImportUsesThePlacementOfTheMomentAndStaysOutOfRecent)
     EXPECT_TRUE (impl().modalOpen);
     chooser::hold (false);
     ASSERT_TRUE (waitForModalToEnd());
-    test::pumpMessages (20);
+    ASSERT_TRUE (test::pumpPostedMessages());
 
     EXPECT_FALSE (chooser::calls()[0].contains ("--save"));
     EXPECT_TRUE (chooser::calls()[0].contains ("--title=Import an inner inflexion at the last placement point"));
@@ -362,7 +362,7 @@ TEST_F (Roads, ExportWritesTheEnteredInflexionAndProposesALegalName)
     chooser::answer ({ target.getFullPathName() });
     impl().exportDocument();
     ASSERT_TRUE (waitForModalToEnd());
-    test::pumpMessages (20);
+    ASSERT_TRUE (test::pumpPostedMessages());
 
     const auto call = chooser::calls()[0];
     EXPECT_TRUE (call.contains ("--save"));

@@ -74,7 +74,7 @@ TEST (Settings, AStartReadsTheSevenKeysWithTheirDefaultsAndRanges)
             EXPECT_EQ (impl.sidebar.getPage(), e.sidebarPage) << where;
             EXPECT_EQ (impl.sidebarSlide.fraction, e.sidebarOpen ? 1.0f : 0.0f) << where;
             EXPECT_EQ (impl.recentFiles.getNumFiles(), 0) << where;
-            pumpMessages (50);
+            EXPECT_TRUE (pumpPostedMessages()) << where;
         }
         // Neither the start nor the tear-down writes anything.
         EXPECT_EQ (file.existsAsFile(), row.xml != nullptr);
@@ -141,7 +141,7 @@ TEST (Settings, AFailedSaveIsReportedWhileTheLabelsStillFlip)
 
         // The default style's write stays silent, even when it fails.
         shell.impl().sidebar.onDefaultStyleChanged (1);
-        pumpMessages (100);
+        ASSERT_TRUE (pumpPostedMessages());
         EXPECT_EQ (RunningApp::warningBox(), nullptr);
     }
     folder.deleteRecursively();

@@ -146,7 +146,7 @@ TEST (Modal, TabsSwitchPagesAndReportEverySelection)
     tabs.getTabButton (1)->triggerClick();
     tabs.getTabButton (0)->triggerClick();
     ASSERT_TRUE (quenbarrow::test::pumpUntil ([&] { return reported.size() >= 3; }));
-    quenbarrow::test::pumpMessages (50);
+    ASSERT_TRUE (quenbarrow::test::pumpPostedMessages());
     EXPECT_EQ (reported, std::vector<int> ({ 1, 1, 0 }));
     EXPECT_TRUE (first.isVisible());
 }

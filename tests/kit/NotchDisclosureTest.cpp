@@ -8,7 +8,7 @@
 
 namespace
 {
-using quenbarrow::test::pumpMessages;
+using quenbarrow::test::pumpPostedMessages;
 using quenbarrow::test::pumpUntil;
 
 /** A window whose left edge holds a vertical bar with a notch of three buttons; the notch's
@@ -101,7 +101,7 @@ TEST (NotchDisclosure, PressingACopyClicksTheSourceAndCloses)
     // A disabled copy does nothing, and the pop-up stays.
     disclosure = w.open();
     w.pointer.click (*disclosure->getCopy (2), kittest::PointerDriver::centreOf (*disclosure->getCopy (2)));
-    pumpMessages (50);
+    ASSERT_TRUE (pumpPostedMessages());
     EXPECT_EQ (w.notch->getDisclosure(), disclosure);
     EXPECT_EQ (w.lockedClicks, 0);
 }

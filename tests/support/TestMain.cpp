@@ -169,6 +169,14 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
     return true;
 }
 
+bool pumpPostedMessages (int timeoutMilliseconds)
+{
+    // The queue is handled in the order it was filled: once this marker is, so is all before it.
+    auto handled = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([handled] { *handled = true; });
+    return pumpUntil ([handled] { return handled->load(); }, timeoutMilliseconds);
+}
+
 bool waitUntilAlertWindowsAreGone (int timeoutMilliseconds)
 {
     return pumpUntil (

@@ -14,6 +14,11 @@ void pumpMessages (int milliseconds);
     seconds late, and a deadline costs nothing until it is missed. */
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 20000);
 
+/** Runs the message loop until every message posted before the call has been handled, so a
+    check that something posted did not happen cannot pass before it would have. Timers that
+    fall due later are not waited for. False when it timed out. */
+bool pumpPostedMessages (int timeoutMilliseconds = 20000);
+
 /** Waits until no alert window is left on the desktop: a dismissed box deletes itself on a
     later turn of the loop, and one left over at exit is reported as a leak. */
 bool waitUntilAlertWindowsAreGone (int timeoutMilliseconds = 10000);
