@@ -3,7 +3,7 @@
 #include "document/Document.h"
 #include "document/Geometry.h"
 #include "kit/Theme.h"
-#include "support/MessagePump.h"
+#include "support/TestSupport.h"
 #include "support/WindowDriver.h"
 #include "workspace/WorkspaceView.h"
 
@@ -48,19 +48,7 @@ struct PropertiesPanelAccess
 
 namespace
 {
-
-    /** Pumps messages until the condition holds, with a deadline generous for a busy machine. */
-    bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 20000)
-    {
-        const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMilliseconds;
-        while (!condition())
-        {
-            if (juce::Time::getMillisecondCounterHiRes() > end)
-                return false;
-            test::runMessageLoopFor (5);
-        }
-        return true;
-    }
+    using test::pumpUntil;
 
     juce::Label* textBox (juce::Slider& slider)
     {
