@@ -125,12 +125,15 @@ TEST (CogSelect, MouseWheelOverTheButtonStepsAndLingers)
     EXPECT_TRUE (s.button.isLit());
     EXPECT_TRUE (s.selector.getWheel().isVisible());
 
-    // Further movement within the linger time starts it afresh: the wheel stays a whole linger
-    // time after the second step, long after the first step's time ran out. Only that lower
-    // bound is checked, since a busy machine may hand the timer's message over late.
-    pumpMessages (120);
-    s.pointer.wheel (s.button, { 12.0f, 12.0f }, -wheelStep);
+    // Further movement within the linger time starts it afresh, so the wheel stays on past the
+    // first step's linger. JUCE counts a restarted timer from its timer thread's last turn, at
+    // most 100 ms back, so what is sure is a stay of the linger less that after the second step;
+    // without the restart it would end with the first step's linger, a quarter of one after the
+    // second. Only this lower bound is checked, as a busy machine may hand the timer's message
+    // over late.
+    pumpMessages (150);
     const auto secondStep = juce::Time::getMillisecondCounterHiRes();
+    s.pointer.wheel (s.button, { 12.0f, 12.0f }, -wheelStep);
     EXPECT_TRUE (s.selector.isWanted());
     EXPECT_EQ (s.selector.getSelectedValue(), 2);
     double letGo = 0.0;
@@ -140,7 +143,7 @@ TEST (CogSelect, MouseWheelOverTheButtonStepsAndLingers)
             letGo = juce::Time::getMillisecondCounterHiRes();
             return !s.selector.isWanted();
         }));
-    EXPECT_GE (letGo - secondStep, Theme::getCogLingerMs() - 20.0);
+    EXPECT_GE (letGo - secondStep, Theme::getCogLingerMs() - 110.0);
 
     EXPECT_TRUE (s.wheelHidden());
     EXPECT_FALSE (s.button.isLit());
