@@ -244,6 +244,7 @@ TEST_F (CheckRoad, TheOfferNamesTheVersionAndItsButtonsInOrder)
     driver.updater->check (true);
     driver.updater->check (false);
     pumpMessages (300);
+    ASSERT_TRUE (pumpPostedMessages());
     EXPECT_EQ (UpdateFeed::get().server().requests().size(), fetches);
     EXPECT_EQ (driver.statuses.size(), 1);
 }
@@ -273,9 +274,9 @@ TEST_F (CheckRoad, LaterSkipEscapeAndDismissalStoreOnlyWhatTheUserChose)
         ASSERT_NE (box, nullptr);
         c.answer (*box);
         ASSERT_TRUE (pumpUntil ([] { return openBox() == nullptr; }));
-        pumpMessages (100);
+        // The box closes before its answer is handled, from a later message.
+        ASSERT_TRUE (pumpUntil ([&] { return !driver.updater->isBusy(); }));
 
-        EXPECT_FALSE (driver.updater->isBusy());
         EXPECT_EQ (driver.statuses, juce::StringArray (checking));
         EXPECT_EQ (driver.guardCalls, 0);
         auto& client = *driver.impl().client;
@@ -351,6 +352,7 @@ TEST_F (CheckRoad, DestroyingTheUpdaterEndsAWaitForTheFeedAtOnceAndSilently)
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 5000.0) << "long before the server would answer";
 
     pumpMessages (1000);
+    ASSERT_TRUE (pumpPostedMessages());
     EXPECT_EQ (driver.statuses, juce::StringArray (checking));
     EXPECT_EQ (openBox(), nullptr);
 }

@@ -301,8 +301,9 @@ TEST_F (Download, TheHostsAnswerCountsOnce)
         EXPECT_TRUE (driver.updater->isBusy());
         driver.proceeds.clear();
         EXPECT_TRUE (driver.updater->isBusy()) << "the answer comes on a later turn";
-        ASSERT_TRUE (driver.waitForStatus ([] (const juce::String& text) { return text == postponed; }, 5000));
+        ASSERT_TRUE (driver.waitForStatus ([] (const juce::String& text) { return text == postponed; }));
         pumpMessages (200);
+        ASSERT_TRUE (pumpPostedMessages());
         EXPECT_EQ (openBox(), nullptr);
         EXPECT_FALSE (driver.updater->isBusy());
         EXPECT_EQ (driver.statuses.size(), 2);
@@ -339,6 +340,7 @@ TEST_F (Download, AnswersForAGoneUpdaterOrAnEarlierCheckDoNothing)
             proceed();
         proceed = nullptr;
         pumpMessages (500);
+        ASSERT_TRUE (pumpPostedMessages());
         EXPECT_EQ (driver.statuses, before);
         EXPECT_EQ (openBox(), nullptr);
         EXPECT_FALSE (onlyStagingFolder().getChildFile ("install.sh").exists());
@@ -389,6 +391,7 @@ TEST_F (Download, ATricklingDownloadNeitherBlocksTheWindowNorItsEnd)
 
     const auto before = driver.statuses;
     pumpMessages (1000);
+    ASSERT_TRUE (pumpPostedMessages());
     EXPECT_EQ (driver.statuses, before);
     EXPECT_EQ (openBox(), nullptr);
     ticker.stopTimer();
