@@ -186,8 +186,7 @@ void WorkspaceView::Impl::timerCallback()
     {
         stepHoverAnimations (nowMs);
         rebuildOverlays();
-        owner.repaint();
-        context.triggerRepaint();
+        requestFrame();
     }
 
     updateAnimationTimer();
@@ -255,6 +254,40 @@ void WorkspaceView::Impl::applyResizeModifier (const juce::ModifierKeys& modifie
 
 void WorkspaceView::Impl::rebuildScene()
 {
+    ++sceneRequests;
+    if (sceneOutOfDate)
+        return;
+    sceneOutOfDate = true;
+    pendingSceneBuild.triggerAsyncUpdate();
+}
+
+void WorkspaceView::Impl::PendingSceneBuild::handleAsyncUpdate()
+{
+    impl.buildPendingScene();
+}
+
+std::shared_ptr<const Scene> WorkspaceView::Impl::currentScene()
+{
+    buildPendingScene();
+    const std::lock_guard<std::mutex> lock (sceneMutex);
+    return scene;
+}
+
+void WorkspaceView::Impl::requestFrame()
+{
+    if (sceneOutOfDate)
+        return;
+    owner.repaint();
+    context.triggerRepaint();
+}
+
+void WorkspaceView::Impl::buildPendingScene()
+{
+    if (!sceneOutOfDate)
+        return;
+    sceneOutOfDate = false;
+    pendingSceneBuild.cancelPendingUpdate();
+
     SceneInputs inputs;
     inputs.viewWidth = viewWidth;
     inputs.viewHeight = viewHeight;
@@ -290,10 +323,12 @@ void WorkspaceView::Impl::rebuildScene()
     }
     // The previous Scene goes outside the lock; the render thread may still hold it.
     built.reset();
+    ++scenesBuilt;
 
     rebuildOverlays();
     owner.repaint();
     context.triggerRepaint();
+    sceneReadyMs = juce::Time::getMillisecondCounterHiRes();
 }
 
 } // namespace quenbarrow

@@ -399,8 +399,7 @@ void WorkspaceView::Impl::pinNearestCallout()
 
     updateAnimationTimer();
     rebuildOverlays();
-    owner.repaint();
-    context.triggerRepaint();
+    requestFrame();
 }
 
 } // namespace quenbarrow

@@ -502,12 +502,7 @@ void WorkspaceView::Impl::dragEdit (juce::Point<float> point, bool gather)
     updateHover (point, true);
     const juce::ScopedValueSetter<bool> guard (ownEditGuard, true);
 
-    const auto publishedScene = [this]
-    {
-        const std::lock_guard<std::mutex> lock (sceneMutex);
-        return scene;
-    };
-    const auto sceneBeforeEdit = publishedScene();
+    const auto sceneRequestsBeforeEdit = sceneRequests;
 
     enum class Outcome
     {
@@ -582,15 +577,15 @@ void WorkspaceView::Impl::dragEdit (juce::Point<float> point, bool gather)
     {
         case Outcome::edited:
         {
-            // The document's change notices have usually resynchronised the view already (one
-            // Scene per notice); once more only when none came, or on the gesture's first edit,
-            // whose notice found editedInGesture still off.
+            // The document's change notices have usually resynchronised the view already; once
+            // more only when none came, or on the gesture's first edit, whose notice found
+            // editedInGesture still off.
             const bool firstEdit = !press.editedInGesture;
             press.editedInGesture = true;
             // Partners follow a move; a resize or a turn leaves them where they are.
             if (!press.resizing && dragMode != DragMode::axisTurn)
                 document.pullEdgePartners (gather);
-            if (firstEdit || publishedScene() == sceneBeforeEdit)
+            if (firstEdit || sceneRequests == sceneRequestsBeforeEdit)
                 syncWithDocument();
             break;
         }

@@ -114,8 +114,7 @@ bool WorkspaceView::Impl::handleKey (const juce::KeyPress& key)
 {
     fadeAllHovers();
     rebuildOverlays();
-    owner.repaint();
-    context.triggerRepaint();
+    requestFrame();
 
     if (key.getKeyCode() == juce::KeyPress::escapeKey)
     {
@@ -192,8 +191,7 @@ bool WorkspaceView::Impl::handleKey (const juce::KeyPress& key)
 
     syncWithDocument();
     rebuildOverlays();
-    owner.repaint();
-    context.triggerRepaint();
+    requestFrame();
     setStatus (toolHint());
     rebuildScene();
     return true;

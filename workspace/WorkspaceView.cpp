@@ -41,6 +41,8 @@ WorkspaceView::WorkspaceView (Document& document) : impl (std::make_unique<Impl>
     setOpaque (true);
     setWantsKeyboardFocus (true);
     impl->syncWithDocument();
+    // The render thread shows the first Scene's background as soon as its context exists.
+    impl->buildPendingScene();
     // Before the context, so that it hears of a peer or a showing first.
     impl->surfaceBackground = std::make_unique<NativeSurfaceBackground> (
         *this,
@@ -206,6 +208,7 @@ WorkspaceView::Impl::~Impl()
     stopTimer();
     context.detach();
     cancelPendingUpdate();
+    pendingSceneBuild.cancelPendingUpdate();
     Theme::removeListener (this);
     context.setRenderer (nullptr);
 }
@@ -213,6 +216,8 @@ WorkspaceView::Impl::~Impl()
 void WorkspaceView::Impl::themeChanged()
 {
     syncWithDocument();
+    // The window's colours change at once; the native surface takes its colour from the Scene.
+    buildPendingScene();
     if (surfaceBackground != nullptr)
         surfaceBackground->backgroundChanged();
     breadcrumbRow.repaint();
@@ -329,13 +334,10 @@ void WorkspaceView::Impl::refreshLastPlacement()
     lastPlacement = updateGhost (placementPointer);
 }
 
-juce::Result WorkspaceView::Impl::getRendererDiagnostics() const
+juce::Result WorkspaceView::Impl::getRendererDiagnostics()
 {
-    std::shared_ptr<const Scene> published;
-    {
-        const std::lock_guard<std::mutex> lock (sceneMutex);
-        published = scene;
-    }
+    // A renderer status just taken is carried by the Scene still waiting to be built.
+    const auto published = currentScene();
 
     if (published != nullptr && published->rendererStatus.isNotEmpty())
         return juce::Result::fail (published->rendererStatus);

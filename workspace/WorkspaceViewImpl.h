@@ -223,8 +223,16 @@ public:
     void setStatus (const juce::String& requested);
     void updateAnimationTimer();
     void applyResizeModifier (const juce::ModifierKeys& modifiers);
-    /** Builds and publishes a new Scene, then asks for the overlay and a frame. */
+    /** Marks the Scene out of date. However many changes come before the next frame, the
+        Scene is built once, from the latest state, by a message queued behind the events that
+        asked for it; a reader that needs it at once calls currentScene. */
     void rebuildScene();
+    /** Builds and publishes the Scene when it is out of date, then asks for the overlay and a frame. */
+    void buildPendingScene();
+    /** The Scene of the current state, built first when it is out of date. */
+    std::shared_ptr<const Scene> currentScene();
+    /** Repaints the overlay and asks for a frame, unless a pending Scene build will ask for both. */
+    void requestFrame();
 
     // Tools and link modes.
     void setTool (int newTool);
@@ -234,7 +242,7 @@ public:
     bool isLinkEligible (int mode, const juce::String& childId) const;
     void updateCursor();
     void refreshLastPlacement();
-    juce::Result getRendererDiagnostics() const;
+    juce::Result getRendererDiagnostics();
 
     // Pointer gestures.
     void resetGesture();
@@ -397,9 +405,25 @@ public:
     /** In row order; destroyed first. */
     std::vector<std::unique_ptr<BreadcrumbToken>> breadcrumbTokens;
 
-    // Counters for tests and benchmarks: frames drawn and animation ticks so far.
+    // The Scene build waiting for the events queued before it; message thread only.
+    struct PendingSceneBuild final : public juce::AsyncUpdater
+    {
+        explicit PendingSceneBuild (Impl& view) : impl (view) {}
+        void handleAsyncUpdate() override;
+        Impl& impl;
+    };
+    PendingSceneBuild pendingSceneBuild{ *this };
+    bool sceneOutOfDate = false;
+    /** Scenes asked for so far, built or still pending. */
+    std::uint64_t sceneRequests = 0;
+
+    // Counters for tests and benchmarks: frames drawn, Scenes built and animation ticks so far.
     std::atomic<std::uint64_t> framesDrawn{ 0 };
+    std::uint64_t scenesBuilt = 0;
     std::uint64_t timerTicks = 0;
+    /** When the last Scene build had published its Scene and asked for the frame, on the
+        high-resolution millisecond counter. */
+    double sceneReadyMs = 0.0;
 
     // Frame timing for benchmarks: when the render thread began and ended its last Scene draw,
     // on the high-resolution millisecond counter. Written before framesDrawn counts the frame.

@@ -53,6 +53,9 @@ struct Shots
         clock stands still, every tick redraws the same picture, so two more frames will do. */
     juce::Image settledPicture (bool untilQuiet = true)
     {
+        // A frame asked for earlier may still draw the Scene before the last change; the
+        // frames counted from here draw the latest one.
+        impl().buildPendingScene();
         const auto before = impl().framesDrawn.load();
         const auto wanted = before + (untilQuiet ? 1u : 2u);
         EXPECT_TRUE (pumpUntil ([&] { return impl().framesDrawn.load() >= wanted; }, 30000));

@@ -143,11 +143,7 @@ void takePictures (Theme::ThemeMode mode)
         pictures.reset();
         pictures.shown->view.setAxisLabels (true);
         pictures.shown->view.setEdgeLabels (true);
-        std::vector<SceneLabel> labels;
-        {
-            const std::lock_guard<std::mutex> lock (impl.sceneMutex);
-            labels = impl.scene->labels;
-        }
+        const auto labels = impl.currentScene()->labels;
         ASSERT_EQ (labels.size(), 7u);
         EXPECT_EQ (labels[1].text, "+");
         EXPECT_EQ (labels[2].text, juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92")));

@@ -39,6 +39,8 @@ juce::Image paintOverlay (ViewOnClock& v, juce::Colour under)
     juce::Image image (juce::Image::RGB, v.view.getWidth(), v.view.getHeight(), false);
     juce::Graphics g (image);
     g.fillAll (under);
+    // Painting draws the published Scene's labels and notice; publish the latest state first.
+    v.impl().buildPendingScene();
     v.view.paint (g);
     return image;
 }
@@ -414,11 +416,7 @@ TEST (OverlayPainting, LabelsOfTheSceneAreDrawnWhereTheySit)
     ViewOnClock v;
     v.document.createAxis ({ 1, 0, 0 });
     v.view.setAxisLabels (true);
-    std::vector<SceneLabel> labels;
-    {
-        const std::lock_guard<std::mutex> lock (v.impl().sceneMutex);
-        labels = v.impl().scene->labels;
-    }
+    const auto labels = v.impl().currentScene()->labels;
     ASSERT_EQ (labels.size(), 3u);
 
     const auto under = juce::Colour (0xffff00ff);

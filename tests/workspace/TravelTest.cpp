@@ -225,15 +225,10 @@ TEST (Travel, AtFiveHundredMillisecondsTheTravelIsGoneAndTheTimerStops)
 
     for (double ms : { 16.0, 250.0, 499.0 })
     {
-        std::shared_ptr<const Scene> before;
-        {
-            const std::lock_guard<std::mutex> lock (v.impl().sceneMutex);
-            before = v.impl().scene;
-        }
+        const auto before = v.impl().currentScene();
         v.tickAt (ms);
         ASSERT_TRUE (v.impl().travel.has_value());
-        const std::lock_guard<std::mutex> lock (v.impl().sceneMutex);
-        EXPECT_NE (v.impl().scene, before) << "each tick of a travel publishes a fresh Scene, at " << ms;
+        EXPECT_NE (v.impl().currentScene(), before) << "each tick of a travel publishes a fresh Scene, at " << ms;
     }
 
     v.tickAt (500.0);

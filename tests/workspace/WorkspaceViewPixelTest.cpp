@@ -162,7 +162,8 @@ TEST_F (WorkspaceViewPixels, ChildBallsShowAtTheirProjectedCentres)
 
     auto shown = showSettled (document, 400, 300);
     auto& impl = shown->impl();
-    const auto reference = rasteriseScene (*impl.scene, 1);
+    const auto scene = impl.currentScene();
+    const auto reference = rasteriseScene (*scene, 1);
     std::vector<juce::Point<int>> centres;
     for (auto& id : balls)
         centres.push_back (impl.cameraView().worldToScreen (document.findNode (id)->position).roundToInt());
@@ -178,7 +179,7 @@ TEST_F (WorkspaceViewPixels, ChildBallsShowAtTheirProjectedCentres)
     {
         const auto pixel = image.getPixelAt (centre.x, centre.y);
         const auto expected = reference.getPixelAt (centre.x, centre.y);
-        EXPECT_FALSE (sameColour (pixel, impl.scene->background, 4)) << "no ball at " << centre.toString();
+        EXPECT_FALSE (sameColour (pixel, scene->background, 4)) << "no ball at " << centre.toString();
         EXPECT_TRUE (sameColour (pixel, expected, 4))
             << pixel.toDisplayString (false) << " against " << expected.toDisplayString (false);
     }
@@ -193,13 +194,14 @@ TEST_F (WorkspaceViewPixels, AStyledNestedDocumentOnAFullWindow)
     ASSERT_TRUE (shown->waitUntilSettled());
 
     auto& impl = shown->impl();
+    const auto background = impl.currentScene()->background;
     auto showsBalls = [&] (const juce::Image& shot)
     {
         bool all = true;
         for (auto& id : { styled.glass, styled.wire, styled.soft, styled.onAxis })
         {
             const auto centre = impl.cameraView().worldToScreen (styled.document.findNode (id)->position).roundToInt();
-            all = all && !sameColour (shot.getPixelAt (centre.x, centre.y), impl.scene->background, 4);
+            all = all && !sameColour (shot.getPixelAt (centre.x, centre.y), background, 4);
         }
         return all;
     };
@@ -290,6 +292,7 @@ TEST (WorkspaceViewStress, ScenesRebuiltFastWhileTheRenderThreadDraws)
             break;
         impl.camera.yaw += 0.01;
         impl.rebuildScene();
+        impl.buildPendingScene();
         if (i % 7 == 0)
         {
             EXPECT_TRUE (fixture.document.setRadius (fixture.freeChild, 0.45 + 0.001 * (i % 50)));

@@ -107,7 +107,7 @@ TEST (WorkspaceViewLifecycle, DefaultsBeforeAnythingHappens)
     EXPECT_EQ (impl.camera.yaw, 0.55);
     EXPECT_EQ (impl.camera.pitch, 0.35);
     EXPECT_EQ (impl.camera.zoom, 1.0);
-    ASSERT_NE (impl.scene, nullptr);
+    ASSERT_NE (impl.scene, nullptr) << "the constructor builds the first Scene at once";
     EXPECT_EQ (impl.scene->rendererStatus, RendererStatus::starting);
     EXPECT_FALSE (impl.isTimerRunning());
 
@@ -420,7 +420,7 @@ TEST (WorkspaceViewLayout, TheRightInsetNarrowsThe3DArea)
 
     v.view.setRightInset (300);
     EXPECT_EQ (impl.viewWidth, 500);
-    EXPECT_EQ (impl.scene->width, 500);
+    EXPECT_EQ (impl.currentScene()->width, 500);
 
     v.view.setRightInset (-20);
     EXPECT_EQ (impl.rightInset, 0);
@@ -439,10 +439,10 @@ TEST (WorkspaceViewLayout, FlagsAreStoredAndReachTheScene)
     v.view.setAxisLabels (true);
     EXPECT_TRUE (v.view.getAxisLabels());
     // Two axes with three labels each.
-    EXPECT_EQ (v.impl().scene->labels.size(), 6u);
+    EXPECT_EQ (v.impl().currentScene()->labels.size(), 6u);
     v.view.setEdgeLabels (true);
     EXPECT_TRUE (v.view.getEdgeLabels());
-    EXPECT_EQ (v.impl().scene->labels.size(), 7u);
+    EXPECT_EQ (v.impl().currentScene()->labels.size(), 7u);
     v.view.setSnapToAxis (false);
     EXPECT_FALSE (v.view.getSnapToAxis());
 }

@@ -1,6 +1,7 @@
 // Pointer gestures of a shown workspace view at 1200 x 800, sent through its window's peer as
-// the tests send them. Each step is timed from the event to the handler's return: the document
-// edit, its change notice, every Scene and overlay rebuild and the status. Needs a display:
+// the tests send them. Each step is timed from the event to its Scene ready to draw: the
+// document edit, its change notice, the status, and the Scene and overlay build that the
+// message loop would run next. Needs a display:
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX" build/bench/workspace_gesture_bench
 //
 // Besides the mean per step, each benchmark reports the median and the 90th percentile of its
@@ -167,7 +168,12 @@ void freeMoveSteps (benchmark::State& state, const test::WorkspaceFixture& fixtu
     for (auto _ : state)
     {
         const auto target = targets[(index++) % 2];
-        steps.time (state, [&] { shown->events->drag (target, keys); });
+        steps.time (state,
+                    [&]
+                    {
+                        shown->events->drag (target, keys);
+                        shown->impl().buildPendingScene();
+                    });
         test::runMessageLoopFor (2);
     }
     shown->events->release (targets[index % 2], keys);
@@ -214,7 +220,12 @@ void orbitSteps (benchmark::State& state, const test::WorkspaceFixture& fixture)
     for (auto _ : state)
     {
         const auto target = targets[(index++) % 2];
-        steps.time (state, [&] { shown->events->drag (target); });
+        steps.time (state,
+                    [&]
+                    {
+                        shown->events->drag (target);
+                        shown->impl().buildPendingScene();
+                    });
         test::runMessageLoopFor (2);
     }
     shown->events->release (empty);
@@ -246,7 +257,12 @@ void wheelZoomSteps (benchmark::State& state, const test::WorkspaceFixture& fixt
     for (auto _ : state)
     {
         const auto delta = (index++) % 2 == 0 ? 0.1f : -0.1f;
-        steps.time (state, [&] { shown->events->wheel (middle, 0.0f, delta, ctrl); });
+        steps.time (state,
+                    [&]
+                    {
+                        shown->events->wheel (middle, 0.0f, delta, ctrl);
+                        shown->impl().buildPendingScene();
+                    });
         test::runMessageLoopFor (2);
     }
     steps.report (state);

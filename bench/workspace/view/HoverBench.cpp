@@ -210,8 +210,7 @@ struct LabelledView
 
     std::size_t labelCount()
     {
-        const std::lock_guard<std::mutex> lock (view.getImpl().sceneMutex);
-        return view.getImpl().scene->labels.size();
+        return view.getImpl().currentScene()->labels.size();
     }
 
     double paintMilliseconds()

@@ -205,7 +205,7 @@ bool timeViewFrame (WorkspaceView::Impl& impl, const std::function<void()>& chan
     const auto drawEndBefore = impl.sceneDrawEndMs.load();
     const auto start = nowMs();
     change();
-    const auto changed = nowMs();
+    const auto handled = nowMs();
 
     // The frame is presented by the first swap after a Scene draw that began after the change.
     SwapRecord frame;
@@ -226,6 +226,9 @@ bool timeViewFrame (WorkspaceView::Impl& impl, const std::function<void()>& chan
         return false;
 
     const auto onScreen = displayHasCaughtUp();
+    // The change's Scene is built by a message queued behind it; the change ends once that
+    // Scene is ready to draw.
+    const auto changed = impl.sceneReadyMs >= start ? std::max (handled, impl.sceneReadyMs) : handled;
     const auto overlayEnd = std::clamp (frame.windowBindMs, frame.drawEndMs, frame.swapStartMs);
 
     phases.change = changed - start;

@@ -41,7 +41,8 @@ bool dispatchUntil (const std::function<bool()>& condition, double timeoutMs = 2
     it (on the message thread) until the X server has taken the image its swap sent. */
 struct FramePhases
 {
-    /** The change itself: the handler, the Scene build and the overlay rebuild. */
+    /** The change itself: the handler, then the Scene build and the overlay rebuild, which a
+        message queued behind the handler's events makes. */
     double change = 0.0;
     /** From the request to the start of the Scene draw: the render loop's pause and the
         message-thread lock. */

@@ -139,12 +139,8 @@ template <typename EachScene> bool sampleTravel (ShownNestedDocument& shown, int
         nowMs = start + 500.0 * i / samplesPerTravel;
         const auto began = juce::Time::getMillisecondCounterHiRes();
         impl.rebuildScene();
+        auto published = impl.currentScene();
         const auto ms = juce::Time::getMillisecondCounterHiRes() - began;
-        std::shared_ptr<const Scene> published;
-        {
-            const std::lock_guard<std::mutex> lock (impl.sceneMutex);
-            published = impl.scene;
-        }
         eachScene (ms, std::move (published));
     }
     impl.stopTravel();

@@ -7,7 +7,8 @@
 // - View frame: what the user waits for, from the change that asks for a frame (a camera move,
 //   a document edit, a repaint of the same Scene, an orbit drag step sent through the window, three drag steps queued
 //   together) until the X server has taken
-//   the image that the buffer swap sent, with its phases as counters (medians, ms): change,
+//   the image that the buffer swap sent, with its phases as counters (medians, ms): change
+//   (the handlers, then the Scene build that a message queued behind them makes),
 //   wait (render loop pause and message-thread lock), draw (Scene), overlay (2-D overlay into
 //   its texture), composite (overlay over the Scene), swap (swap_cpu_ms of it computing) and
 //   server (the X server catching up after the swap). The message loop sleeps between
@@ -366,7 +367,7 @@ void BM_OrbitFrameFlat200 (benchmark::State& state)
 
 /** Three drag events queued together, as a fast pointer delivers them during a slow frame: the
     framework's X event handler takes them all before the render thread gets the message
-    thread, so each one's Scene build stands before the frame. */
+    thread; their one Scene build follows them, before the frame. */
 void BM_OrbitBurstFrameNested (benchmark::State& state)
 {
     orbitFrames (state, test::WorkspaceFixture::nested(), 3);
