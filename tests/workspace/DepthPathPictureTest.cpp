@@ -159,16 +159,27 @@ TEST (DepthPathPictures, BreadcrumbPickerAndTravelInBothAppearances)
         ASSERT_TRUE (s.shown.view.travelTo (s.deep.path[6]));
         s.nowMs += 250.0;
         s.impl().rebuildScene();
-        picture = s.settledPicture (false);
+        s.settledPicture (false);
+        auto changedFromBefore = [&beforeTravel] (const juce::Image& image)
+        {
+            int changed = 0;
+            for (int y = 100; y < 600; y += 4)
+                for (int x = 200; x < 800; x += 4)
+                    if (!closeTo (image.getPixelAt (x, y), beforeTravel.getPixelAt (x, y), 20))
+                        ++changed;
+            return changed;
+        };
+        // A drawn frame can reach the X server a while after it is counted on a busy machine.
+        picture = s.shown.grabWhen (
+            [&] (const juce::Image& image)
+            {
+                return pixelsApart (image, { 250, 150, 500, 400 }, beforeTravel.getPixelAt (0, 0)) > 500 &&
+                       changedFromBefore (image) > 500;
+            });
         keepForLooking (picture, "travel-halfway-" + appearance + ".png");
         EXPECT_TRUE (s.impl().travel.has_value());
         EXPECT_GT (pixelsApart (picture, { 250, 150, 500, 400 }, beforeTravel.getPixelAt (0, 0)), 500);
-        int changed = 0;
-        for (int y = 100; y < 600; y += 4)
-            for (int x = 200; x < 800; x += 4)
-                if (!closeTo (picture.getPixelAt (x, y), beforeTravel.getPixelAt (x, y), 20))
-                    ++changed;
-        EXPECT_GT (changed, 500) << "the flight shows a picture of its own";
+        EXPECT_GT (changedFromBefore (picture), 500) << "the flight shows a picture of its own";
         s.impl().stopTravel();
     }
     Theme::setMode (Theme::ThemeMode::light);

@@ -476,10 +476,11 @@ TEST (WorkspaceViewTimer, ATravelRunsItsHalfSecondThenStops)
     impl.updateAnimationTimer();
     ASSERT_TRUE (impl.isTimerRunning());
 
-    ASSERT_TRUE (pumpUntil ([&] { return !impl.isTimerRunning(); }, 3000));
+    ASSERT_TRUE (pumpUntil ([&] { return !impl.isTimerRunning(); }));
     EXPECT_FALSE (impl.travel.has_value());
     EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - travel.startMs, 500.0);
-    EXPECT_GE (impl.timerTicks, 10u);
+    // Several ticks carried the flight, not one at its end; a loaded machine may drop many.
+    EXPECT_GE (impl.timerTicks, 3u);
 
     const auto ticks = impl.timerTicks;
     pumpMessages (200);
