@@ -237,15 +237,15 @@ void SceneRenderer::draw (const Scene& scene, double scale, bool uploadVertices)
     if (shaderProgram == nullptr)
         return;
 
-    // Depth writes off over a depth buffer cleared to 1: LEQUAL passes every fragment inside
-    // the clip volume, and what covers what follows from the Scene's back-to-front order.
+    // What covers what follows from the Scene's back-to-front order alone. Nothing in the
+    // frame writes depth, so against the depth just cleared to 1 a test could reject no
+    // fragment inside the clip volume (the near and far planes clip without it); yet a
+    // software renderer would read the multisampled depth for every sample. So it is off.
     glEnable (GL_BLEND);
     glBlendEquation (GL_FUNC_ADD);
     glBlendFunc (GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable (GL_CULL_FACE);
-    glEnable (GL_DEPTH_TEST);
-    glDepthFunc (GL_LEQUAL);
-    glDepthMask (GL_FALSE);
+    glDisable (GL_DEPTH_TEST);
 
     shaderProgram->use();
     shaderProgram->setUniformMat4 ("projection", scene.projection.data(), 1, GL_FALSE);
@@ -261,8 +261,6 @@ void SceneRenderer::draw (const Scene& scene, double scale, bool uploadVertices)
     glBindVertexArray (0);
     glBindBuffer (GL_ARRAY_BUFFER, 0);
     glUseProgram (0);
-    glDepthMask (GL_TRUE);
-    glDisable (GL_DEPTH_TEST);
     glDisable (GL_BLEND);
 }
 

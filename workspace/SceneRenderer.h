@@ -32,7 +32,7 @@ void requestWorkspaceContext (juce::OpenGLContext& context);
 
 /** Draws Scenes through an OpenGL 3.2 core context: one shader program, one vertex array and
     one vertex buffer, and the whole Scene in one draw call of translucent triangles, already
-    sorted back to front, with premultiplied blending and no depth writes.
+    sorted back to front, with premultiplied blending and no depth test.
 
     Every operation runs on the thread whose context is current (the render thread of the
     workspace view, or a test's context), between the context's creation and its closing.
