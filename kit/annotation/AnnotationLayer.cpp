@@ -208,16 +208,6 @@ bool AnnotationLayer::placesBandCentres (const AnnotationModel::Stroke& stroke)
     return AnnotationModel::pointScaleFactor (juce::jlimit (0, 9, (int)stroke.pointScale)) <= 0.0f;
 }
 
-bool AnnotationLayer::samePoints (const std::vector<StrokePoint>& a, const std::vector<StrokePoint>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (!(a[i].freq == b[i].freq) || !(a[i].dB == b[i].dB))
-            return false;
-    return true;
-}
-
 bool AnnotationLayer::isFittedToEarlierBandCount (const AnnotationModel::Stroke& stroke) const
 {
     // Shown as drawn: never fitted, or no band centre to fit at the count it had.

@@ -126,7 +126,6 @@ private:
     bool levelAt (float hz, float& level, float& follow, float& drMin, float& drMax) const;
     void resampleBandCentreStrokes (int bandCount);
     static bool placesBandCentres (const AnnotationModel::Stroke& stroke);
-    static bool samePoints (const std::vector<StrokePoint>& a, const std::vector<StrokePoint>& b);
     /** A restore from the history brings "∞" strokes as they were fitted when their state was
         stored; one fitted to another count than the current one is fitted again, every other
         stroke keeps its points. */

@@ -102,3 +102,13 @@ juce::String strokeSpanText (const std::vector<StrokePoint>& points)
         return formatFrequency (lo->freq);
     return formatFrequency (lo->freq) + " - " + formatFrequency (hi->freq);
 }
+
+bool samePoints (const std::vector<StrokePoint>& a, const std::vector<StrokePoint>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!(a[i].freq == b[i].freq) || !(a[i].dB == b[i].dB))
+            return false;
+    return true;
+}

@@ -12,6 +12,9 @@ struct StrokePoint
     float dB = 0.0f;
 };
 
+/** Whether two point lists hold equal points in the same order; a NaN equals nothing. */
+bool samePoints (const std::vector<StrokePoint>& a, const std::vector<StrokePoint>& b);
+
 /** One meter reading kept in a snapshot. */
 struct SnapshotMeter
 {

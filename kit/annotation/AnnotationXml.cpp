@@ -100,16 +100,6 @@ bool listsDiffer (const std::vector<float>& a, const std::vector<float>& b)
     return false;
 }
 
-bool listsDiffer (const std::vector<StrokePoint>& a, const std::vector<StrokePoint>& b)
-{
-    if (a.size() != b.size())
-        return true;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (!(a[i].freq == b[i].freq) || !(a[i].dB == b[i].dB))
-            return true;
-    return false;
-}
-
 std::unique_ptr<juce::XmlElement> writeMeasurement (const AnnotationModel::Measurement& m)
 {
     const auto& n = names();
@@ -177,7 +167,7 @@ std::unique_ptr<juce::XmlElement> writeStroke (const AnnotationModel::Stroke& s)
 
     Children children;
     writePoints (children, n.shownPoint, s.points, s.caps);
-    if (!s.sourcePoints.empty() && (listsDiffer (s.sourcePoints, s.points) || listsDiffer (s.sourceCaps, s.caps)))
+    if (!s.sourcePoints.empty() && (!samePoints (s.sourcePoints, s.points) || listsDiffer (s.sourceCaps, s.caps)))
         writePoints (children, n.sourcePoint, s.sourcePoints, s.sourceCaps);
     children.moveInto (*e);
     return e;
